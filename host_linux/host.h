@@ -1,0 +1,38 @@
+// State and entry points that the files of libqorven.so share.
+#pragma once
+
+#include <tavix/tavix.h>
+#include <tavix/tavix_linux.h>
+
+#include <cstdint>
+
+#define TAVIX_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+TAVIX_EXPORT TAVIX_CALL int32_t TavixRun(tavix_entry entry, const tavix_descriptor* descriptor);
+TAVIX_EXPORT int tavix_linux_set_arguments(const char* line);
+TAVIX_EXPORT uint64_t tavix_linux_multimedia_init(tavix_api* api);
+TAVIX_EXPORT void tavix_linux_multimedia_cleanup(void);
+}
+
+namespace qorven {
+
+// The interface table served to the application.
+extern tavix_api Api;
+
+// Each subsystem stores its own slots into the freshly cleared table.
+void console_fill_table(tavix_api& api);
+void inert_fill_table(tavix_api& api);
+void threads_fill_table(tavix_api& api);
+void sync_fill_table(tavix_api& api);
+void dispatch_fill_table(tavix_api& api);
+void clock_fill_table(tavix_api& api);
+void files_fill_table(tavix_api& api);
+void paths_fill_table(tavix_api& api);
+
+// Run life cycle hooks of the worker and dispatch state (TavixRun steps 1, 6, 7).
+void workers_allow();
+bool workers_shutdown();
+void dispatch_discard_all();
+
+}  // namespace qorven
