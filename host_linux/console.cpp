@@ -8,17 +8,26 @@ namespace qorven {
 namespace {
 
 TAVIX_CALL void host_write(const char* text) {
-  if (text == nullptr) return;
+  if (text == nullptr)
+    return;
   std::fputs(text, stdout);
   std::fflush(stdout);
 }
 
 // The Linux console has no styles; the six are accepted and change nothing.
-TAVIX_CALL int32_t style(uint32_t value) { return value <= 5 ? 0 : -1; }
+TAVIX_CALL int32_t style(uint32_t value) {
+  return value <= 5 ? 0 : -1;
+}
 
-TAVIX_CALL void* heap_alloc(uint64_t size) { return std::malloc(size); }
-TAVIX_CALL void* heap_calloc(uint64_t count, uint64_t size) { return std::calloc(count, size); }
-TAVIX_CALL void* heap_realloc(void* block, uint64_t size) { return std::realloc(block, size); }
+TAVIX_CALL void* heap_alloc(uint64_t size) {
+  return std::malloc(size);
+}
+TAVIX_CALL void* heap_calloc(uint64_t count, uint64_t size) {
+  return std::calloc(count, size);
+}
+TAVIX_CALL void* heap_realloc(void* block, uint64_t size) {
+  return std::realloc(block, size);
+}
 TAVIX_CALL int32_t heap_free(void* block) {
   std::free(block);
   return 0;

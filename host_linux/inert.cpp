@@ -8,21 +8,37 @@ namespace {
 TAVIX_CALL void gfx_set_color(uint32_t) {}
 TAVIX_CALL void gfx_nop() {}
 TAVIX_CALL void gfx_put_pixel(int32_t, int32_t) {}
-TAVIX_CALL uint32_t gfx_get_pixel(int32_t, int32_t) { return 0; }
+TAVIX_CALL uint32_t gfx_get_pixel(int32_t, int32_t) {
+  return 0;
+}
 TAVIX_CALL void gfx_draw_line(int32_t, int32_t, int32_t, int32_t) {}
 TAVIX_CALL void gfx_draw_rect(int32_t, int32_t, int32_t, int32_t) {}
 TAVIX_CALL void gfx_fill_rect(int32_t, int32_t, int32_t, int32_t) {}
 TAVIX_CALL void gfx_draw_circle(int32_t, int32_t, int32_t) {}
-TAVIX_CALL int32_t gfx_layer(int32_t, int32_t) { return -1; }
-TAVIX_CALL int32_t gfx_destroy_layer(int32_t) { return -1; }
-TAVIX_CALL int32_t gfx_select_layer(int32_t) { return -1; }
-TAVIX_CALL int32_t gfx_layer_position(int32_t, int32_t, int32_t) { return -1; }
-TAVIX_CALL int32_t gfx_layer_opacity(int32_t, uint32_t) { return -1; }
-TAVIX_CALL int32_t gfx_layer_value(int32_t, int32_t) { return -1; }
+TAVIX_CALL int32_t gfx_layer(int32_t, int32_t) {
+  return -1;
+}
+TAVIX_CALL int32_t gfx_destroy_layer(int32_t) {
+  return -1;
+}
+TAVIX_CALL int32_t gfx_select_layer(int32_t) {
+  return -1;
+}
+TAVIX_CALL int32_t gfx_layer_position(int32_t, int32_t, int32_t) {
+  return -1;
+}
+TAVIX_CALL int32_t gfx_layer_opacity(int32_t, uint32_t) {
+  return -1;
+}
+TAVIX_CALL int32_t gfx_layer_value(int32_t, int32_t) {
+  return -1;
+}
 TAVIX_CALL void input_nop() {}
-TAVIX_CALL int32_t input_no_char() { return -1; }
-TAVIX_CALL void gfx_image(const uint32_t*, uint32_t, uint32_t, uint32_t, int32_t, int32_t,
-                          uint32_t, uint32_t) {}
+TAVIX_CALL int32_t input_no_char() {
+  return -1;
+}
+TAVIX_CALL void gfx_image(const uint32_t*, uint32_t, uint32_t, uint32_t, int32_t, int32_t, uint32_t,
+                          uint32_t) {}
 
 }  // namespace
 

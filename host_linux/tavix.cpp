@@ -18,17 +18,23 @@ constexpr uint64_t kOffer = SERVICES_BASE;
 // Only `size` may be read until it is known to be 32: a 4-byte descriptor can
 // end at the last byte of a mapping.
 uint32_t descriptor_size(const tavix_descriptor* descriptor) {
-  return *reinterpret_cast<const volatile uint32_t*>(&descriptor->size);
+  return *reinterpret_cast<const volatile uint32_t*>(descriptor);
 }
 
 bool negotiate(tavix_entry entry, const tavix_descriptor* descriptor, uint64_t offer) {
-  if (entry == nullptr || descriptor == nullptr) return false;
-  if (descriptor_size(descriptor) != sizeof(tavix_descriptor)) return false;
+  if (entry == nullptr || descriptor == nullptr)
+    return false;
+  if (descriptor_size(descriptor) != sizeof(tavix_descriptor))
+    return false;
   const volatile tavix_descriptor* d = descriptor;
-  if (d->version_major != 1) return false;
-  if (d->version_minor != 0) return false;
-  if (d->api_bytes > TAVIX_API_SIZE) return false;
-  if (d->api_level > TAVIX_API_LEVEL) return false;
+  if (d->version_major != 1)
+    return false;
+  if (d->version_minor != 0)
+    return false;
+  if (d->api_bytes > TAVIX_API_SIZE)
+    return false;
+  if (d->api_level > TAVIX_API_LEVEL)
+    return false;
   uint64_t required = d->services;
   return (required & offer) == required;
 }
@@ -74,7 +80,8 @@ extern "C" TAVIX_CALL int32_t TavixRun(tavix_entry entry, const tavix_descriptor
     return 1;
   }
   int32_t exit_code = entry(&Api);
-  if (!workers_shutdown()) return 1;
+  if (!workers_shutdown())
+    return 1;
   dispatch_discard_all();
   tavix_linux_multimedia_cleanup();
   return exit_code;

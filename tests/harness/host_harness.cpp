@@ -16,7 +16,9 @@ tavix_descriptor startup_descriptor(uint64_t services) {
   return d;
 }
 
-void set_entry_body(const Body& body) { CurrentBody = body; }
+void set_entry_body(const Body& body) {
+  CurrentBody = body;
+}
 
 extern "C" TAVIX_CALL int32_t tavix_test_entry(const tavix_api* api) {
   return CurrentBody ? CurrentBody(*api) : 0;

@@ -100,7 +100,8 @@ TEST(Boundary, EverySlotPreservesCalleeSavedRegisters) {
     for (const SlotCall& call : kSlotCalls) {
       const void* function;
       std::memcpy(&function, base + call.offset, sizeof function);
-      if (function == nullptr) continue;
+      if (function == nullptr)
+        continue;
       uint32_t broken = 0;
       uint64_t result = tavix_test::abi_probe_call(function, call.arguments, &broken);
       EXPECT_EQ(broken, 0u) << call.name << " clobbered mask 0x" << std::hex << broken;
@@ -108,8 +109,10 @@ TEST(Boundary, EverySlotPreservesCalleeSavedRegisters) {
       if (call.offset == 1456 || call.offset == 1464 || call.offset == 1472) {
         api.heap_free(reinterpret_cast<void*>(result));
       }
-      if (call.offset == 1344) api.mutex_destroy(result);
-      if (call.offset == 1376) api.condition_destroy(result);
+      if (call.offset == 1344)
+        api.mutex_destroy(result);
+      if (call.offset == 1376)
+        api.condition_destroy(result);
     }
     return 0;
   });

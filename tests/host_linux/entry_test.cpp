@@ -42,7 +42,9 @@ const DescriptorCase kDescriptorCases[] = {
     {"bit63", [](tavix_descriptor& d) { d.services = 1ull << 63; }, false},
 };
 
-void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DescriptorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DescriptorMatrix : public ::testing::TestWithParam<DescriptorCase> {};
 
@@ -124,7 +126,9 @@ TEST(Run, EntryRunsOnTheCallingThread) {
   EXPECT_TRUE(same);
 }
 
-const uint8_t* bytes(const tavix_api& api) { return reinterpret_cast<const uint8_t*>(&api); }
+const uint8_t* bytes(const tavix_api& api) {
+  return reinterpret_cast<const uint8_t*>(&api);
+}
 
 uint64_t word(const tavix_api& api, size_t offset) {
   uint64_t value;
@@ -236,8 +240,10 @@ TEST(Console, NullAndEmptyWriteNothing) {
 TEST(Console, StylesZeroToFiveOnly) {
   testing::internal::CaptureStdout();
   run_in_host([](const tavix_api& api) {
-    for (uint32_t style = 0; style <= 5; ++style) EXPECT_EQ(api.text_style(style), 0);
-    for (uint32_t style : {6u, 7u, 255u, 0xFFFFFFFFu}) EXPECT_EQ(api.text_style(style), -1);
+    for (uint32_t style = 0; style <= 5; ++style)
+      EXPECT_EQ(api.text_style(style), 0);
+    for (uint32_t style : {6u, 7u, 255u, 0xFFFFFFFFu})
+      EXPECT_EQ(api.text_style(style), -1);
     return 0;
   });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -255,7 +261,8 @@ TEST(Heap, SystemAllocatorSemantics) {
 
     auto* zeroed = static_cast<uint8_t*>(api.heap_calloc(16, 16));
     EXPECT_NE(zeroed, nullptr);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(zeroed[i], 0);
+    for (int i = 0; i < 256; ++i)
+      EXPECT_EQ(zeroed[i], 0);
     EXPECT_EQ(api.heap_free(zeroed), 0);
 
     EXPECT_EQ(api.heap_free(nullptr), 0);
@@ -279,7 +286,8 @@ TEST(Library, ExportsExactlyTheFourEntries) {
   while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
     char type;
     char name[400];
-    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2) names.insert(name);
+    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2)
+      names.insert(name);
   }
   std::set<std::string> expected = {"TavixRun", "tavix_linux_set_arguments",
                                     "tavix_linux_multimedia_init",
