@@ -1,5 +1,128 @@
-// Multimedia set-up and tear-down.
-#include "host.h"
+// Multimedia set-up and tear-down, the window and the presentation of frames.
+#include "sdl_host.h"
 
-extern "C" uint64_t tavix_linux_multimedia_init(tavix_api*) { return 0; }
-extern "C" void tavix_linux_multimedia_cleanup(void) {}
+#include <framebuffer.h>
+
+namespace qorven {
+
+tavix_api* HostApi;
+SDL_Window* Window;
+SDL_Renderer* Renderer;
+SDL_Texture* Texture;
+
+namespace {
+
+constexpr char kWindowTitle[] = "qORVEN TAVIX Linux Runtime";
+constexpr int kDisplayPitch = TAVIX_DISPLAY_WIDTH * sizeof(uint32_t);
+constexpr uint32_t kVideoAndEvents = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr uint64_t kGraphicsAndInput = SERVICE_GRAPHICS | SERVICE_INPUT;
+
+// The host prints only its own diagnostics; SDL's log lines (the disk audio
+// driver announces itself, for one) are dropped.
+void discard_sdl_log(void*, int, SDL_LogPriority, const char*) {}
+
+bool create_presentation() {
+  Window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            TAVIX_DISPLAY_WIDTH, TAVIX_DISPLAY_HEIGHT, SDL_WINDOW_SHOWN);
+  if (Window == nullptr)
+    return false;
+  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+  if (Renderer == nullptr)
+    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  if (Renderer == nullptr)
+    return false;
+  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              TAVIX_DISPLAY_WIDTH, TAVIX_DISPLAY_HEIGHT);
+  return Texture != nullptr;
+}
+
+void destroy_presentation() {
+  if (Texture != nullptr)
+    SDL_DestroyTexture(Texture);
+  if (Renderer != nullptr)
+    SDL_DestroyRenderer(Renderer);
+  if (Window != nullptr)
+    SDL_DestroyWindow(Window);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+}
+
+TAVIX_CALL void gfx_present() {
+  if (tavix_fb::Display == nullptr || ensure_window() != 0)
+    return;
+  tavix_fb::compose_layers();
+  SDL_UpdateTexture(Texture, nullptr, tavix_fb::Display, kDisplayPitch);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  SDL_RenderPresent(Renderer);
+}
+
+uint64_t start_sdl(tavix_api& api) {
+  SDL_LogSetOutputFunction(discard_sdl_log, nullptr);
+  SDL_Init(0);
+  uint64_t services = 0;
+  if (SDL_InitSubSystem(kVideoAndEvents) == 0) {
+    api.keyboard_caps = 3;
+    api.mouse_caps = 3;
+    services |= kGraphicsAndInput;
+  }
+  if (sdl_audio_start()) {
+    api.audio_available = 1;
+    services |= SERVICE_AUDIO;
+  }
+  return services;
+}
+
+void fill_slots(tavix_api& api) {
+  api.display_width = TAVIX_DISPLAY_WIDTH;
+  api.display_height = TAVIX_DISPLAY_HEIGHT;
+  tavix_fb::framebuffer_fill_slots(api);
+  api.gfx_present = gfx_present;
+  sdl_input_fill_slots(api);
+  sdl_audio_fill_slots(api);
+}
+
+}  // namespace
+
+int32_t ensure_window() {
+  if (Texture != nullptr)
+    return 0;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(kVideoAndEvents) != 0)
+    return -1;
+  // A half-built window would be orphaned by the next attempt.
+  if (!create_presentation()) {
+    destroy_presentation();
+    return -1;
+  }
+  SDL_StartTextInput();
+  return 0;
+}
+
+}  // namespace qorven
+
+using namespace qorven;
+
+extern "C" uint64_t tavix_linux_multimedia_init(tavix_api* api) {
+  if (api == nullptr)
+    return 0;
+  HostApi = api;
+  // Every run starts from the load values, whatever an earlier run left.
+  sdl_input_reset();
+  sdl_audio_reset();
+  if (!tavix_fb::framebuffer_init(tavix_fb::BaseFillLinux))
+    return 0;
+  const uint64_t services = start_sdl(*api);
+  fill_slots(*api);
+  return services;
+}
+
+extern "C" void tavix_linux_multimedia_cleanup(void) {
+  sdl_audio_close();
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    SDL_StopTextInput();
+  destroy_presentation();
+  tavix_fb::framebuffer_cleanup();
+  SDL_Quit();
+  HostApi = nullptr;
+}
