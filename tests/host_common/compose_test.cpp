@@ -1,0 +1,139 @@
+// Composition against a plain per-pixel reference, and the stacking order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "framebuffer_fixture.h"
+
+namespace tavix_fb {
+namespace {
+
+std::vector<uint32_t> reference_composition() {
+  std::vector<uint32_t> display(Layers[0].pixels, Layers[0].pixels + DisplayWidth * DisplayHeight);
+  std::vector<int32_t> order;
+  for (int32_t i = 1; i < LayerCount; ++i) {
+    if (Layers[i].pixels != nullptr && Layers[i].visible != 0 && Layers[i].opacity != 0) {
+      order.push_back(i);
+    }
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](int32_t a, int32_t b) { return Layers[a].z < Layers[b].z; });
+  for (int32_t i : order) {
+    const layer_record& layer = Layers[i];
+    for (int64_t row = 0; row < DisplayHeight; ++row) {
+      for (int64_t col = 0; col < DisplayWidth; ++col) {
+        const int64_t lx = col - layer.x;
+        const int64_t ly = row - layer.y;
+        if (lx >= 0 && ly >= 0 && lx < layer.width && ly < layer.height) {
+          uint32_t& d = display[row * DisplayWidth + col];
+          d = blend(d, layer.pixels[ly * layer.width + lx], layer.opacity);
+        }
+      }
+    }
+  }
+  return display;
+}
+
+void expect_display_matches_reference() {
+  const std::vector<uint32_t> expected = reference_composition();
+  compose_layers();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(Display[i], expected[i]) << "pixel " << i % DisplayWidth << "," << i / DisplayWidth;
+    ASSERT_EQ(Display[i] >> 24, 0xFFu);
+  }
+}
+
+class Compose : public FramebufferTest {};
+
+int32_t random_position(std::mt19937& random, int32_t extent) {
+  switch (random() % 4) {
+    case 0:
+      return random() % 2 ? INT32_MIN : INT32_MAX;
+    case 1:
+      return int32_t(random() % 200) - 100;
+    default:
+      return int32_t(random() % (extent + 400)) - 200;
+  }
+}
+
+TEST_F(Compose, RandomScenesMatchReference) {
+  std::mt19937 random(42);
+  for (int scene = 0; scene < 6; ++scene) {
+    const std::vector<uint32_t> base = random_pixels(random, DisplayWidth * DisplayHeight);
+    for (size_t i = 0; i < base.size(); ++i) {
+      Layers[0].pixels[i] = base[i] | 0xFF000000u;
+    }
+    for (int n = 0; n < 8; ++n) {
+      const int32_t index = layer_create(1 + random() % 700, 1 + random() % 500);
+      ASSERT_GT(index, 0);
+      const layer_record& layer = Layers[index];
+      const std::vector<uint32_t> pixels =
+          random_pixels(random, uint64_t{layer.width} * layer.height);
+      std::memcpy(layer.pixels, pixels.data(), pixels.size() * sizeof(uint32_t));
+      layer_position(index, random_position(random, DisplayWidth),
+                     random_position(random, DisplayHeight));
+      const uint32_t opacities[] = {255, 0, 1, 128, 254, uint32_t(random() % 256)};
+      layer_opacity(index, opacities[random() % 6]);
+      layer_z(index, int32_t(random() % 3) - 1);
+      layer_visible(index, random() % 5 != 0);
+    }
+    expect_display_matches_reference();
+    for (int32_t i = 1; i < LayerCount; ++i) {
+      layer_destroy(i);
+    }
+  }
+}
+
+TEST_F(Compose, StackingFollowsZThenIndex) {
+  struct Case {
+    int32_t z1, z2, z3;
+    uint32_t expected;  // colour on top
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0xFF000003},  // equal z: the highest index is on top
+      {5, 0, 0, 0xFF000001},  // larger z is drawn later
+      {INT32_MIN, INT32_MAX, 7, 0xFF000002},
+      {-1, -1, -2, 0xFF000002},  // equal z among the top keeps index order
+  };
+  for (const Case& c : cases) {
+    const int32_t z[] = {c.z1, c.z2, c.z3};
+    for (int32_t i = 1; i <= 3; ++i) {
+      ASSERT_EQ(layer_create(4, 4), i);
+      ASSERT_EQ(layer_select(i), 0);
+      gfx_color(0xFF000000u | uint32_t(i));
+      gfx_clear();
+      layer_z(i, z[i - 1]);
+    }
+    compose_layers();
+    EXPECT_EQ(Display[0], c.expected) << c.z1 << " " << c.z2 << " " << c.z3;
+    for (int32_t i = 1; i <= 3; ++i) {
+      layer_destroy(i);
+    }
+  }
+}
+
+TEST_F(Compose, HiddenAndFadedLayersAreLeftOut) {
+  gfx_color(0xFF203040);
+  gfx_clear();
+  const int32_t hidden = layer_create(8, 8);
+  const int32_t faded = layer_create(8, 8);
+  for (int32_t index : {hidden, faded}) {
+    layer_select(index);
+    gfx_color(0xFFFFFFFF);
+    gfx_clear();
+  }
+  layer_visible(hidden, 0);
+  layer_opacity(faded, 0);
+  compose_layers();
+  EXPECT_EQ(Display[0], 0xFF203040u);
+  ASSERT_EQ(layer_opacity(faded, 1), 0);
+  compose_layers();
+  EXPECT_EQ(Display[0], blend(0xFF203040u, 0xFFFFFFFFu, 1));
+}
+
+}  // namespace
+}  // namespace tavix_fb

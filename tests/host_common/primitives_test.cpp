@@ -1,0 +1,204 @@
+// Clear, pixels, filled rectangles, outlines and scaled images.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "framebuffer_fixture.h"
+
+namespace tavix_fb {
+namespace {
+
+class Primitives : public FramebufferTest {};
+
+TEST_F(Primitives, ClearForcesOpacityOnlyOnTheBaseLayer) {
+  gfx_color(0x00123456);
+  gfx_clear();
+  EXPECT_EQ(changed(0, 0xFF123456).size(), 0u);
+  const int32_t layer = drawing_layer(5, 3);
+  gfx_color(0xFF000000);
+  gfx_clear();
+  gfx_color(0x00123456);
+  gfx_clear();
+  EXPECT_EQ(changed(layer, 0x00123456).size(), 0u);
+}
+
+TEST_F(Primitives, PixelBlendsOnceAndIgnoresOutsideCoordinates) {
+  const int32_t layer = drawing_layer(4, 3);
+  gfx_color(0x00FFFFFF);
+  gfx_pixel(1, 1);
+  EXPECT_EQ(at(layer, 1, 1), 0u);
+  gfx_color(0xFF123456);
+  gfx_pixel(1, 1);
+  EXPECT_EQ(at(layer, 1, 1), 0xFF123456u);
+  gfx_color(0x80FF0000);
+  gfx_pixel(2, 2);
+  EXPECT_EQ(at(layer, 2, 2), 0x80FF0000u);
+  const int32_t outside[][2] = {
+      {-1, 0}, {0, -1}, {4, 0}, {0, 3}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}};
+  for (const auto& p : outside) {
+    gfx_pixel(p[0], p[1]);
+    EXPECT_EQ(gfx_getpixel(p[0], p[1]), 0u);
+  }
+  EXPECT_EQ(changed(layer, 0).size(), 2u);
+  EXPECT_EQ(gfx_getpixel(1, 1), 0xFF123456u);
+  EXPECT_EQ(gfx_getpixel(3, 2), 0u);
+}
+
+TEST_F(Primitives, FillrectClipsInSixtyFourBits) {
+  struct Case {
+    int32_t x, y, width, height;
+    size_t covered;  // pixels of the 10 x 8 layer
+  };
+  const Case cases[] = {
+      {2, 1, 3, 2, 6},
+      {-5, -5, 7, 6, 2},
+      {8, 6, 100, 100, 4},
+      {0, 0, 0, 5, 0},
+      {0, 0, 5, -1, 0},
+      {INT32_MAX - 1, 0, INT32_MAX, 8, 0},  // the 32-bit sum would wrap negative
+      {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0},
+      {-10, -10, INT32_MAX, INT32_MAX, 80},  // huge sizes clip
+      {INT32_MIN, 0, INT32_MAX, INT32_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    const int32_t layer = drawing_layer(10, 8);
+    gfx_color(0xFF00FF00);
+    gfx_fillrect(c.x, c.y, c.width, c.height);
+    EXPECT_EQ(changed(layer, 0).size(), c.covered) << c.x << "," << c.y << " " << c.width;
+    layer_destroy(layer);
+  }
+}
+
+TEST_F(Primitives, FillrectBlendsEveryCoveredPixel) {
+  const int32_t layer = drawing_layer(6, 6);
+  gfx_color(0xFF102030);
+  gfx_clear();
+  gfx_color(0x80F0E0D0);
+  gfx_fillrect(1, 1, 3, 2);
+  gfx_color(0x00FFFFFF);
+  gfx_fillrect(0, 0, 6, 6);
+  const uint32_t blended = blend(0xFF102030, 0x80F0E0D0, 255);
+  for (uint32_t y = 0; y < 6; ++y) {
+    for (uint32_t x = 0; x < 6; ++x) {
+      const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
+      EXPECT_EQ(at(layer, x, y), inside ? blended : 0xFF102030u) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Primitives, FillrectsSkipsEmptyRecordsAndKeepsColor) {
+  const int32_t layer = drawing_layer(8, 2);
+  gfx_color(0xFFABCDEF);
+  gfx_fillrects(nullptr, 3);
+  const color_rect rects[] = {
+      {0, 0, 2, 1, 0xFF000001},
+      {2, 0, 0, 1, 0xFF000002},
+      {4, 0, 1, -3, 0xFF000003},
+      {6, 0, 2, 2, 0xFF000004},
+      {INT32_MAX, 0, INT32_MAX, 1, 0xFF000005},
+  };
+  gfx_fillrects(rects, 0);
+  EXPECT_EQ(changed(layer, 0).size(), 0u);
+  gfx_fillrects(rects, 5);
+  EXPECT_EQ(changed(layer, 0).size(), 6u);
+  EXPECT_EQ(at(layer, 1, 0), 0xFF000001u);
+  EXPECT_EQ(at(layer, 7, 1), 0xFF000004u);
+  EXPECT_EQ(Color, 0xFFABCDEFu);
+}
+
+TEST_F(Primitives, RectBlendsEachOutlinePixelOnce) {
+  struct Case {
+    int32_t x, y, width, height;
+    std::vector<std::pair<uint32_t, uint32_t>> pixels;
+  };
+  const Case cases[] = {
+      {1, 1, 3, 1, {{1, 1}, {2, 1}, {3, 1}}},
+      {1, 1, 1, 3, {{1, 1}, {1, 2}, {1, 3}}},
+      {0, 0, 2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {1, 0, 3, 3, {{1, 0}, {2, 0}, {3, 0}, {1, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}},
+      {-1, -1, 3, 3, {{1, 0}, {0, 1}, {1, 1}}},
+      {0, 0, 0, 3, {}},
+      {INT32_MAX - 2, 0, INT32_MAX, 4, {}},
+      {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {}},
+  };
+  // A translucent colour shows any pixel blended twice.
+  const uint32_t colour = 0x80FF8040;
+  for (const Case& c : cases) {
+    const int32_t layer = drawing_layer(5, 5);
+    gfx_color(colour);
+    gfx_rect(c.x, c.y, c.width, c.height);
+    const std::set<std::pair<uint32_t, uint32_t>> expected(c.pixels.begin(), c.pixels.end());
+    EXPECT_EQ(changed(layer, 0), expected)
+        << c.x << "," << c.y << " " << c.width << "x" << c.height;
+    for (const auto& [x, y] : expected) {
+      EXPECT_EQ(at(layer, x, y), blend(0, colour, 255));
+    }
+    layer_destroy(layer);
+  }
+}
+
+class DrawImage : public FramebufferTest {};
+
+// The nearest-neighbour mapping written out per pixel.
+uint32_t expected_image_pixel(const std::vector<uint32_t>& source, uint32_t sw, uint32_t sh,
+                              uint32_t stride, int64_t x, int64_t y, uint32_t dw, uint32_t dh,
+                              int64_t col, int64_t row) {
+  const uint64_t sy = uint64_t(row - y) * sh / dh;
+  const uint64_t sx = uint64_t(col - x) * sw / dw;
+  return source[sy * stride + sx] | 0xFF000000u;
+}
+
+TEST_F(DrawImage, ScalesByNearestNeighbourAndArrivesOpaque) {
+  struct Case {
+    uint32_t sw, sh, stride;
+    int32_t x, y;
+    uint32_t dw, dh;
+  };
+  const Case cases[] = {
+      {2, 2, 2, 0, 0, 4, 4},        {2, 2, 3, 1, 1, 4, 4},     {7, 5, 9, 0, 0, 3, 2},
+      {3, 3, 3, -2, -1, 17, 13},    {1, 1, 1, 0, 0, 40, 30},   {31, 3, 31, 5, 2, 7, 29},
+      {5, 4, 5, -1000, 0, 1010, 9}, {3, 2, 3, 30, 20, 40, 40},
+  };
+  std::mt19937 random(3);
+  for (const Case& c : cases) {
+    const int32_t layer = drawing_layer(32, 24);
+    gfx_color(0x00000000);
+    std::vector<uint32_t> source(uint64_t{c.stride} * c.sh);
+    for (uint32_t& p : source) {
+      p = random();
+    }
+    gfx_drawimage(source.data(), c.sw, c.sh, c.stride, c.x, c.y, c.dw, c.dh);
+    for (int64_t row = 0; row < 24; ++row) {
+      for (int64_t col = 0; col < 32; ++col) {
+        const bool covered =
+            col >= c.x && col < c.x + int64_t{c.dw} && row >= c.y && row < c.y + int64_t{c.dh};
+        const uint32_t expected = covered ? expected_image_pixel(source, c.sw, c.sh, c.stride, c.x,
+                                                                 c.y, c.dw, c.dh, col, row)
+                                          : 0u;
+        ASSERT_EQ(at(layer, col, row), expected)
+            << c.sw << "x" << c.sh << " at " << col << "," << row;
+      }
+    }
+    layer_destroy(layer);
+  }
+}
+
+TEST_F(DrawImage, RefusesBadArgumentsAndClipsHugeSizes) {
+  const int32_t layer = drawing_layer(6, 4);
+  const std::vector<uint32_t> source(16, 0x00ABCDEF);
+  gfx_drawimage(nullptr, 2, 2, 2, 0, 0, 2, 2);
+  gfx_drawimage(source.data(), 0, 2, 2, 0, 0, 2, 2);
+  gfx_drawimage(source.data(), 2, 0, 2, 0, 0, 2, 2);
+  gfx_drawimage(source.data(), 4, 2, 3, 0, 0, 2, 2);  // stride below the width
+  gfx_drawimage(source.data(), 2, 2, 2, 0, 0, 0, 2);
+  gfx_drawimage(source.data(), 2, 2, 2, 0, 0, 2, 0);
+  gfx_drawimage(source.data(), 2, 2, 2, INT32_MAX, INT32_MAX, UINT32_MAX, UINT32_MAX);
+  gfx_drawimage(source.data(), 2, 2, 2, INT32_MIN, INT32_MIN, 100, 100);
+  EXPECT_EQ(changed(layer, 0).size(), 0u);
+  gfx_drawimage(source.data(), 4, 4, 4, INT32_MIN, INT32_MIN, UINT32_MAX, UINT32_MAX);
+  EXPECT_EQ(changed(layer, 0xFFABCDEF).size(), 0u);
+}
+
+}  // namespace
+}  // namespace tavix_fb
