@@ -1,0 +1,130 @@
+// start: the table checks, the exit target and the order of a run: unwind
+// tables, constructors, tavix_cpp_main, destructors. Also the fatal exits.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "runtime.h"
+
+extern "C" {
+// Bounds that the application's link layout provides.
+extern void (*const __tavix_init_start[])(void) __attribute__((visibility("hidden")));
+extern void (*const __tavix_init_end[])(void) __attribute__((visibility("hidden")));
+extern const char __tavix_eh_frame[] __attribute__((visibility("hidden")));
+
+// The compiler's unwinder and support library.
+void __register_frame(const void* begin);
+void __deregister_frame(const void* begin);
+void __cxa_finalize(void* dso);
+
+// This module's handle for destructor registration (normally from crtbegin).
+__attribute__((visibility("hidden"))) void* __dso_handle = &__dso_handle;
+
+// Weak: stdio is flushed at the end of a run only when the application uses
+// it, and then newlib's fflush is linked in.
+int fflush(FILE* stream) __attribute__((weak));
+}
+
+namespace tavix_app {
+
+const tavix_api* Api = nullptr;
+jmp_buf ExitTarget;
+static_assert(sizeof(ExitTarget) == 64, "newlib's x86_64 jump buffer");
+
+namespace {
+
+constexpr char kHeapUnavailable[] = "C++ runtime: heap service unavailable\n";
+constexpr uint64_t kMinimumSize = 1488;
+constexpr uint64_t kMinimumLevel = 16;
+
+// The exit target may be used only on the thread that armed it and only while
+// start runs; elsewhere its stack frame is gone or belongs to another thread.
+bool ExitArmed = false;
+tavix_handle ArmedThread = 0;
+
+tavix_handle current_thread() {
+  return Api->thread_self != nullptr ? Api->thread_self() : 0;
+}
+
+[[noreturn]] void end_process(int status) {
+  asm volatile("syscall" : : "a"(231), "D"(status) : "rcx", "r11", "memory");
+  __builtin_unreachable();
+}
+
+// `size` is read on its own: a table that says it is short may end there,
+// and text_write is read only when the table reaches it.
+bool table_accepted(const tavix_api* table) {
+  uint64_t size = *reinterpret_cast<const volatile uint64_t*>(&table->size);
+  bool has_text_write = size >= offsetof(tavix_api, text_write) + sizeof table->text_write &&
+                        table->text_write != nullptr;
+  if (size < kMinimumSize || table->api_level < kMinimumLevel) {
+    if (has_text_write)
+      table->text_write(kHeapUnavailable);
+    return false;
+  }
+  if (!has_text_write)
+    return false;
+  if (table->heap_alloc == nullptr || table->heap_calloc == nullptr ||
+      table->heap_realloc == nullptr || table->heap_free == nullptr) {
+    table->text_write(kHeapUnavailable);
+    return false;
+  }
+  return true;
+}
+
+void run_constructors() {
+  for (auto* constructor = __tavix_init_start; constructor != __tavix_init_end; ++constructor)
+    (*constructor)();
+}
+
+int run_application() {
+  __register_frame(__tavix_eh_frame);
+  run_constructors();
+  int result = tavix_cpp_main(Api);
+  __cxa_finalize(__dso_handle);
+  if (fflush != nullptr)
+    fflush(nullptr);
+  __deregister_frame(__tavix_eh_frame);
+  return result;
+}
+
+}  // namespace
+
+int start(const tavix_api* table) {
+  Api = table;
+  if (table == nullptr || !table_accepted(table))
+    return 1;
+  if (setjmp(ExitTarget) != 0) {
+    ExitArmed = false;
+    return 1;
+  }
+  ArmedThread = current_thread();
+  ExitArmed = true;
+  int result = run_application();
+  ExitArmed = false;
+  return result;
+}
+
+void fail(const char* message) {
+  // Outside a run the table may be gone: end quietly.
+  if (!ExitArmed)
+    end_process(1);
+  Api->text_write(message);
+  if (current_thread() != ArmedThread)
+    end_process(1);
+  longjmp(ExitTarget, 1);
+}
+
+}  // namespace tavix_app
+
+extern "C" {
+
+void abort(void) {
+  tavix_app::fail("C++ runtime: abort\n");
+}
+
+void _exit(int) {
+  tavix_app::fail("C++ runtime: unexpected exit\n");
+}
+
+}  // extern "C"

@@ -1,0 +1,39 @@
+// From a Linux process start to a run under the host, and the entries a host
+// or an outside loader calls.
+#include <stdint.h>
+
+#include <tavix/tavix_linux.h>
+
+#include "argument_line.h"
+#include "runtime.h"
+
+extern "C" {
+
+// Weak so that an application's own definition takes its place.
+__attribute__((weak)) uint64_t tavix_app_required_services = 0;
+
+TAVIX_CALL int32_t linux_application(const tavix_api* table) {
+  return tavix_app::start(table);
+}
+
+__attribute__((visibility("default"))) TAVIX_CALL int32_t tavix_elf_entry(const tavix_api* table) {
+  return tavix_app::start(table);
+}
+
+// Called by _start with the initial stack: argument count, then pointers.
+int linux_main(const uint64_t* stack) {
+  char line[tavix_app::kArgumentLineSize];
+  tavix_app::join_arguments(line, stack[0], reinterpret_cast<char* const*>(stack + 1));
+  tavix_linux_set_arguments(line);
+
+  tavix_descriptor descriptor{};
+  descriptor.size = sizeof descriptor;
+  descriptor.version_major = 1;
+  descriptor.version_minor = 0;
+  descriptor.api_bytes = 1528;
+  descriptor.api_level = 19;
+  descriptor.services = tavix_app_required_services | SERVICES_STARTUP;
+  return TavixRun(linux_application, &descriptor);
+}
+
+}  // extern "C"
