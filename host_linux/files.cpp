@@ -401,7 +401,8 @@ TAVIX_CALL uint64_t fs_last_error() {
 }
 
 // Streams an earlier run left open are closed, so that every run starts
-// with all 64 slots free, as a fresh process would.
+// with all 64 slots free, as a fresh process would. No application thread
+// runs yet.
 void files_reset() {
   for (size_t i = 0; i < kFileSlots; ++i) {
     FILE* stream = slot_take(Files[i].handle);

@@ -1,6 +1,5 @@
 // Path, directory and drive slots over the system's path calls.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -438,13 +438,12 @@ TEST_F(Readdir, SizesBelongToTheListedDirectory) {
   ASSERT_EQ(mkdir(path("elsewhere").c_str(), 0755), 0);
   dir.write("elsewhere/same", "a much longer content");
   in_host([&](const tavix_api& api) {
+    // A null entry starts the listing without reading from it.
+    EXPECT_EQ(api.fs_readdir(0, nullptr), 0);
+    ASSERT_EQ(api.fs_chdir(path("elsewhere").c_str()), 0);
     path_entry entry;
-    int32_t index = 0;
     std::set<std::string> seen;
-    while (api.fs_readdir(index, &entry) == 1) {
-      if (index++ == 0) {
-        ASSERT_EQ(api.fs_chdir(path("elsewhere").c_str()), 0);
-      }
+    for (int32_t index = 1; api.fs_readdir(index, &entry) == 1; ++index) {
       std::string name = entry.name;
       seen.insert(name);
       if (name == "same") {
