@@ -1,0 +1,176 @@
+// The program heap against glibc malloc on one shared trace: sizes mostly
+// 16 B to 4 KiB, 45/45/10 malloc/free/realloc around a steady live count.
+#include <benchmark/benchmark.h>
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "program_heap.h"
+
+namespace {
+
+using namespace qorven;
+
+enum class OpKind : uint8_t { kAllocate, kFree, kReallocate };
+
+struct Op {
+  OpKind kind;
+  uint32_t slot;
+  uint32_t size;
+};
+
+struct Trace {
+  std::size_t slots;
+  std::vector<Op> warm_up;  // fills the live set, untimed
+  std::vector<Op> steady;
+};
+
+constexpr std::size_t kSteadyOps = 1 << 20;
+
+uint32_t request_size(std::mt19937_64& random) {
+  if (random() % 100 < 95)
+    return 16 + random() % (4096 - 16 + 1);
+  return 4097 + random() % (16384 - 4096);
+}
+
+Trace make_trace(std::size_t live) {
+  std::mt19937_64 random(live);
+  Trace trace{2 * live + 64, {}, {}};
+  std::vector<uint32_t> free_slots, live_slots;
+  for (std::size_t slot = trace.slots; slot-- > 0;)
+    free_slots.push_back(uint32_t(slot));
+  auto allocate = [&](std::vector<Op>& ops) {
+    uint32_t slot = free_slots.back();
+    free_slots.pop_back();
+    live_slots.push_back(slot);
+    ops.push_back(Op{OpKind::kAllocate, slot, request_size(random)});
+  };
+  while (live_slots.size() < live)
+    allocate(trace.warm_up);
+  while (trace.steady.size() < kSteadyOps) {
+    uint64_t kind = random() % 100;
+    bool room = !free_slots.empty();
+    if ((kind < 45 && room) || live_slots.empty()) {
+      allocate(trace.steady);
+      continue;
+    }
+    std::size_t at = random() % live_slots.size();
+    uint32_t slot = live_slots[at];
+    if (kind < 90) {
+      live_slots[at] = live_slots.back();
+      live_slots.pop_back();
+      free_slots.push_back(slot);
+      trace.steady.push_back(Op{OpKind::kFree, slot, 0});
+    } else {
+      trace.steady.push_back(Op{OpKind::kReallocate, slot, request_size(random)});
+    }
+  }
+  return trace;
+}
+
+const Trace& trace_for(std::size_t live) {
+  static std::map<std::size_t, Trace> traces;
+  auto found = traces.find(live);
+  if (found == traces.end())
+    found = traces.emplace(live, make_trace(live)).first;
+  return found->second;
+}
+
+struct GlibcMalloc {
+  void* allocate(uint64_t size) { return std::malloc(size); }
+  void* reallocate(void* payload, uint64_t size) { return std::realloc(payload, size); }
+  void release(void* payload) { std::free(payload); }
+  void reset() {}
+};
+
+void* map_pages(uint64_t pages) {
+  void* memory = mmap(nullptr, pages * kProgramHeapPageSize, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+
+int unmap_pages(void* base, uint64_t pages) {
+  return munmap(base, pages * kProgramHeapPageSize);
+}
+
+struct IndexedHeap {
+  IndexedHeap() { program_heap_init(&heap, map_pages, unmap_pages); }
+  ~IndexedHeap() { program_heap_cleanup(&heap); }
+  void* allocate(uint64_t size) { return program_heap_alloc(&heap, size); }
+  void* reallocate(void* payload, uint64_t size) {
+    return program_heap_realloc(&heap, payload, size);
+  }
+  void release(void* payload) { program_heap_free(&heap, payload); }
+  void reset() { program_heap_cleanup(&heap); }
+
+  program_heap heap;
+};
+
+template <class Allocator>
+bool apply(Allocator& allocator, std::vector<void*>& slots, const Op& op) {
+  void*& slot = slots[op.slot];
+  switch (op.kind) {
+    case OpKind::kAllocate:
+      slot = allocator.allocate(op.size);
+      if (slot == nullptr)
+        return false;
+      *static_cast<char*>(slot) = 1;
+      return true;
+    case OpKind::kFree:
+      allocator.release(slot);
+      slot = nullptr;
+      return true;
+    case OpKind::kReallocate:
+      slot = allocator.reallocate(slot, op.size);
+      return slot != nullptr;
+  }
+  return false;
+}
+
+template <class Allocator>
+bool start(Allocator& allocator, std::vector<void*>& slots, const Trace& trace) {
+  for (void*& slot : slots) {
+    if (slot != nullptr)
+      allocator.release(slot);
+    slot = nullptr;
+  }
+  allocator.reset();
+  for (const Op& op : trace.warm_up) {
+    if (!apply(allocator, slots, op))
+      return false;
+  }
+  return true;
+}
+
+template <class Allocator>
+void BM_Trace(benchmark::State& state) {
+  const Trace& trace = trace_for(std::size_t(state.range(0)));
+  Allocator allocator;
+  std::vector<void*> slots(trace.slots, nullptr);
+  if (!start(allocator, slots, trace))
+    return state.SkipWithError("out of memory");
+  std::size_t next = 0;
+  for (auto _ : state) {
+    if (next == trace.steady.size()) {
+      state.PauseTiming();
+      bool ready = start(allocator, slots, trace);
+      next = 0;
+      state.ResumeTiming();
+      if (!ready)
+        return state.SkipWithError("out of memory");
+    }
+    if (!apply(allocator, slots, trace.steady[next++])) {
+      return state.SkipWithError("out of memory");
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  start(allocator, slots, Trace{});
+}
+
+BENCHMARK_TEMPLATE(BM_Trace, IndexedHeap)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK_TEMPLATE(BM_Trace, GlibcMalloc)->Arg(1000)->Arg(10000)->Arg(100000);
+
+}  // namespace
