@@ -1,0 +1,155 @@
+// The end of a run: workers are woken and joined within one deadline, and
+// queued requests are dropped.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host_harness.h"
+#include "worker_fixture.h"
+
+using tavix_test::run_in_host;
+using tavix_test::Workers;
+
+namespace {
+
+constexpr auto kGenerousShutdownBound = std::chrono::seconds(20);
+
+TAVIX_CALL int32_t no_work(uint64_t, uint64_t, uint64_t, uint32_t) {
+  return 0;
+}
+
+// Workers outlive the entry, so what they use lives in the test, not in the body.
+TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
+  std::optional<Workers> workers;
+  tavix_handle mutex = 0;
+  tavix_handle cond = 0;
+  std::atomic<bool> waiting{false};
+  std::atomic<int32_t> wait_result{0};
+  std::atomic<int32_t> yield_results[2] = {0, 0};
+  testing::internal::CaptureStderr();
+  int32_t code = run_in_host([&](const tavix_api& api) {
+    workers.emplace(api);
+    mutex = api.mutex_create();
+    cond = api.condition_create();
+    workers->start([&] {
+      api.mutex_lock(mutex);
+      waiting = true;
+      int32_t r;
+      while ((r = api.condition_wait(cond, mutex)) == 0) {
+      }
+      wait_result = r;
+      api.mutex_unlock(mutex);
+      return 0;
+    });
+    for (auto& result : yield_results) {
+      workers->start([&] {
+        int32_t r;
+        while ((r = api.thread_yield()) == 0) {
+        }
+        result = r;
+        return 0;
+      });
+    }
+    tavix_test::sleep_until(api, [&] { return waiting.load(); });
+    return 7;
+  });
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(wait_result.load(), -1);
+  for (auto& result : yield_results)
+    EXPECT_EQ(result.load(), -1);
+}
+
+TEST(Shutdown, WorkerThatNeverHadATurnNeverRuns) {
+  std::atomic<bool> ran{false};
+  std::optional<Workers> workers;
+  int32_t code = run_in_host([&](const tavix_api& api) {
+    workers.emplace(api);
+    EXPECT_NE(workers->start([&] {
+      ran = true;
+      return 0;
+    }),
+              0u);
+    return 3;
+  });
+  EXPECT_EQ(code, 3);
+  EXPECT_FALSE(ran);
+}
+
+TEST(Shutdown, QueuedRequestsAreDroppedAndIdsGoOn) {
+  std::atomic<bool> ran{false};
+  uint64_t left = 0;
+  run_in_host([&](const tavix_api& api) {
+    tavix_test::Requests requests(api);
+    left = requests.submit([&] {
+      ran = true;
+      return 0;
+    });
+    return 0;
+  });
+  EXPECT_FALSE(ran);
+  run_in_host([&](const tavix_api& api) {
+    EXPECT_EQ(api.dispatch_wait(left, 0, nullptr), -1);
+    EXPECT_EQ(api.dispatch_submit(no_work, 0, 0, 0, 0), left + 1);
+    EXPECT_EQ(api.dispatch_poll(), 1);
+    return 0;
+  });
+}
+
+struct Spinner {
+  std::atomic<bool> started{false};
+  std::atomic<bool> stop{false};
+  uint64_t spin() {
+    started = true;
+    while (!stop) {
+    }
+    return 0;
+  }
+};
+
+TEST(Shutdown, SpinningWorkerFailsTheRunAfterTheDeadline) {
+  Spinner spinner;
+  testing::internal::CaptureStderr();
+  auto start = std::chrono::steady_clock::now();
+  std::optional<Workers> workers;
+  int32_t code = run_in_host([&](const tavix_api& api) {
+    workers.emplace(api);
+    EXPECT_EQ(workers->start([&] { return spinner.spin(); }), 66u);
+    tavix_test::sleep_until(api, [&] { return spinner.started.load(); });
+    return 0;
+  });
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  spinner.stop = true;
+  EXPECT_EQ(code, 1);
+  EXPECT_LT(elapsed, kGenerousShutdownBound);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "TAVIX Linux runtime worker shutdown timeout: handle=66 slot=2 status=110\n");
+}
+
+// A thread the host did not start joins the spinner, so the shutdown may
+// not join it itself and can only wait for that join.
+TEST(Shutdown, JoinInProgressThatNeverEndsFailsTheRun) {
+  Spinner spinner;
+  std::thread joiner;
+  std::optional<Workers> workers;
+  testing::internal::CaptureStderr();
+  int32_t code = run_in_host([&](const tavix_api& api) {
+    workers.emplace(api);
+    tavix_handle h = workers->start([&] { return spinner.spin(); });
+    joiner = std::thread([&api, h] { EXPECT_EQ(api.thread_join(h, nullptr), 0); });
+    while (!spinner.started)
+      std::this_thread::yield();
+    return 0;
+  });
+  spinner.stop = true;
+  joiner.join();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "TAVIX Linux runtime worker shutdown timeout: handle=66 slot=2 join-in-progress\n");
+}
+
+}  // namespace

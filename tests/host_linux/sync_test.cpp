@@ -1,0 +1,171 @@
+// Mutexes and conditions: refusals, misuse, and contention under the turn.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "host_harness.h"
+#include "worker_fixture.h"
+
+using tavix_test::run_in_host;
+using tavix_test::Workers;
+
+namespace {
+
+TEST(Sync, NullHandlesAreRefused) {
+  run_in_host([](const tavix_api& api) {
+    EXPECT_EQ(api.mutex_lock(0), -1);
+    EXPECT_EQ(api.mutex_unlock(0), -1);
+    EXPECT_EQ(api.mutex_destroy(0), -1);
+    EXPECT_EQ(api.condition_signal(0), -1);
+    EXPECT_EQ(api.condition_broadcast(0), -1);
+    EXPECT_EQ(api.condition_destroy(0), -1);
+    tavix_handle mutex = api.mutex_create();
+    tavix_handle cond = api.condition_create();
+    EXPECT_EQ(api.condition_wait(0, mutex), -1);
+    EXPECT_EQ(api.mutex_lock(mutex), 0);
+    EXPECT_EQ(api.condition_wait(cond, 0), -1);
+    EXPECT_EQ(api.mutex_unlock(mutex), 0);
+    EXPECT_EQ(api.condition_destroy(cond), 0);
+    EXPECT_EQ(api.mutex_destroy(mutex), 0);
+    return 0;
+  });
+}
+
+TEST(Sync, DestroyRefusesWhatIsInUseOrGone) {
+  run_in_host([](const tavix_api& api) {
+    tavix_handle mutex = api.mutex_create();
+    EXPECT_NE(mutex, 0u);
+    EXPECT_EQ(api.mutex_lock(mutex), 0);
+    EXPECT_EQ(api.mutex_destroy(mutex), -1);
+    EXPECT_EQ(api.mutex_unlock(mutex), 0);
+    EXPECT_EQ(api.mutex_lock(mutex), 0);  // still usable
+    EXPECT_EQ(api.mutex_unlock(mutex), 0);
+    EXPECT_EQ(api.mutex_destroy(mutex), 0);
+
+    tavix_handle cond = api.condition_create();
+    EXPECT_NE(cond, 0u);
+    EXPECT_EQ(api.condition_destroy(cond), 0);
+    EXPECT_EQ(api.condition_destroy(cond), -1);
+    int never_a_condition = 0;
+    EXPECT_EQ(api.condition_destroy(reinterpret_cast<tavix_handle>(&never_a_condition)), -1);
+    return 0;
+  });
+}
+
+// Misuse is refused with -1 and leaves the lock with its holder.
+TEST(Sync, MisuseIsRefusedWithoutHarm) {
+  run_in_host([](const tavix_api& api) {
+    tavix_handle mutex = api.mutex_create();
+    tavix_handle cond = api.condition_create();
+    EXPECT_EQ(api.mutex_unlock(mutex), -1);  // nobody holds it
+    EXPECT_EQ(api.condition_wait(cond, mutex), -1);
+    EXPECT_EQ(api.mutex_lock(mutex), 0);
+    EXPECT_EQ(api.mutex_lock(mutex), -1);  // relock by the holder
+    int32_t foreign_unlock = 0;
+    std::thread([&] { foreign_unlock = api.mutex_unlock(mutex); }).join();
+    EXPECT_EQ(foreign_unlock, -1);
+    Workers workers(api);
+    std::atomic<int32_t> worker_unlock{0};
+    tavix_handle w = workers.start([&] {
+      worker_unlock = api.mutex_unlock(mutex);
+      return 0;
+    });
+    EXPECT_EQ(api.thread_join(w, nullptr), 0);
+    EXPECT_EQ(worker_unlock.load(), -1);
+    EXPECT_EQ(api.mutex_destroy(mutex), -1);  // still held by this thread
+    EXPECT_EQ(api.mutex_unlock(mutex), 0);
+    EXPECT_EQ(api.mutex_destroy(mutex), 0);
+    EXPECT_EQ(api.condition_destroy(cond), 0);
+    return 0;
+  });
+}
+
+// Each worker takes the mutex while holding the turn, and each gets the
+// mutex back from condition_wait while the other holds the turn: without a
+// hand-over in the contended lock this stalls on the first exchange.
+TEST(Sync, TwoWorkersContendingForOneMutexProgress) {
+  run_in_host([](const tavix_api& api) {
+    constexpr int kRounds = 200;
+    tavix_handle mutex = api.mutex_create();
+    tavix_handle cond = api.condition_create();
+    int counter = 0;
+    Workers workers(api);
+    tavix_handle players[2];
+    for (int parity = 0; parity < 2; ++parity) {
+      players[parity] = workers.start([&, parity] {
+        for (int round = 0; round < kRounds; ++round) {
+          EXPECT_EQ(api.mutex_lock(mutex), 0);
+          while (counter % 2 != parity)
+            EXPECT_EQ(api.condition_wait(cond, mutex), 0);
+          ++counter;
+          api.condition_broadcast(cond);
+          EXPECT_EQ(api.thread_yield(), 0);  // with the mutex held
+          EXPECT_EQ(api.mutex_unlock(mutex), 0);
+        }
+        return 0;
+      });
+    }
+    for (tavix_handle p : players)
+      EXPECT_EQ(api.thread_join(p, nullptr), 0);
+    EXPECT_EQ(counter, 2 * kRounds);
+    api.condition_destroy(cond);
+    api.mutex_destroy(mutex);
+    return 0;
+  });
+}
+
+TEST(Sync, MainThreadWaitReleasesWorkersAndSignalIsNotKept) {
+  run_in_host([](const tavix_api& api) {
+    tavix_handle mutex = api.mutex_create();
+    tavix_handle cond = api.condition_create();
+    EXPECT_EQ(api.condition_signal(cond), 0);  // nobody waits: lost
+    bool ready = false;
+    Workers workers(api);
+    tavix_handle w = workers.start([&] {
+      api.mutex_lock(mutex);
+      ready = true;
+      api.condition_signal(cond);
+      api.mutex_unlock(mutex);
+      return 0;
+    });
+    EXPECT_EQ(api.mutex_lock(mutex), 0);
+    while (!ready)
+      EXPECT_EQ(api.condition_wait(cond, mutex), 0);
+    EXPECT_EQ(api.mutex_unlock(mutex), 0);
+    EXPECT_EQ(api.thread_join(w, nullptr), 0);
+    api.condition_destroy(cond);
+    api.mutex_destroy(mutex);
+    return 0;
+  });
+}
+
+TEST(Sync, ConditionWaitedOnIsNotDestroyed) {
+  run_in_host([](const tavix_api& api) {
+    tavix_handle mutex = api.mutex_create();
+    tavix_handle cond = api.condition_create();
+    std::atomic<bool> waiting{false};
+    bool done = false;
+    Workers workers(api);
+    tavix_handle w = workers.start([&] {
+      api.mutex_lock(mutex);
+      waiting = true;
+      while (!done)
+        api.condition_wait(cond, mutex);
+      api.mutex_unlock(mutex);
+      return 0;
+    });
+    tavix_test::sleep_until(api, [&] { return waiting.load(); });
+    api.mutex_lock(mutex);  // granted once the worker sleeps in the wait
+    EXPECT_EQ(api.condition_destroy(cond), -1);
+    done = true;
+    EXPECT_EQ(api.condition_broadcast(cond), 0);
+    api.mutex_unlock(mutex);
+    EXPECT_EQ(api.thread_join(w, nullptr), 0);
+    EXPECT_EQ(api.condition_destroy(cond), 0);
+    EXPECT_EQ(api.mutex_destroy(mutex), 0);
+    return 0;
+  });
+}
+
+}  // namespace

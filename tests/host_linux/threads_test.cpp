@@ -1,0 +1,271 @@
+// Worker threads: handles, the turn, joins, limits, stacks, repeated runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "host_harness.h"
+#include "worker_fixture.h"
+
+using tavix_test::EventLog;
+using tavix_test::run_in_host;
+using tavix_test::Workers;
+
+namespace {
+
+constexpr uint64_t kDelay50ms = 50000000;
+
+tavix_handle handle_of(uint64_t slot, uint64_t generation) {
+  return slot | (generation << 6);
+}
+
+TEST(Threads, HandlesCarrySlotAndGeneration) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    std::atomic<tavix_handle> seen{0};
+    tavix_handle first = workers.start([&] {
+      seen = api.thread_self();
+      return 0;
+    });
+    tavix_handle second = workers.start([] { return 0; });
+    EXPECT_EQ(first, 66u);
+    EXPECT_EQ(second, 131u);
+    EXPECT_EQ(api.thread_join(first, nullptr), 0);
+    EXPECT_EQ(seen.load(), first);
+    tavix_handle reused = workers.start([] { return 0; });
+    EXPECT_EQ(reused, handle_of(2, 3));
+    EXPECT_EQ(api.thread_join(first, nullptr), -1);
+    EXPECT_EQ(api.thread_join(second, nullptr), 0);
+    EXPECT_EQ(api.thread_join(reused, nullptr), 0);
+    return 0;
+  });
+}
+
+TEST(Threads, SelfIsOneOutsideHostThreads) {
+  run_in_host([](const tavix_api& api) {
+    EXPECT_EQ(api.thread_self(), 1u);
+    tavix_handle foreign = 0;
+    std::thread([&] { foreign = api.thread_self(); }).join();
+    EXPECT_EQ(foreign, 1u);
+    return 0;
+  });
+}
+
+TEST(Turn, WorkersWaitUntilTheMainThreadBlocks) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    EventLog log;
+    std::atomic<bool> finish{false};
+    tavix_handle low = workers.start([&] {
+      log.add(2);
+      while (!finish) {
+      }  // keeps the turn
+      return 0;
+    });
+    tavix_handle high = workers.start([&] {
+      log.add(3);
+      return 0;
+    });
+    // Host calls that do not block leave the workers held.
+    EXPECT_EQ(api.thread_yield(), 0);
+    api.time_delay(kDelay50ms);
+    EXPECT_EQ(log.size(), 0u);
+    // One sleep releases them; only the lowest gets the turn.
+    api.runtime_sleep(0);
+    tavix_test::sleep_until(api, [&] { return log.size() == 1; });
+    api.time_delay(kDelay50ms);
+    EXPECT_EQ(log.events(), std::vector<int>{2});
+    finish = true;
+    EXPECT_EQ(api.thread_join(low, nullptr), 0);
+    EXPECT_EQ(api.thread_join(high, nullptr), 0);
+    EXPECT_EQ(log.events(), (std::vector<int>{2, 3}));
+    return 0;
+  });
+}
+
+TEST(Turn, YieldPassesTheTurnInCyclicSlotOrder) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    EventLog log;
+    std::vector<tavix_handle> handles;
+    for (int slot = 2; slot <= 4; ++slot) {
+      handles.push_back(workers.start([&, slot] {
+        for (int round = 0; round < 3; ++round) {
+          log.add(slot);
+          EXPECT_EQ(api.thread_yield(), 0);
+        }
+        return 0;
+      }));
+    }
+    for (tavix_handle h : handles)
+      EXPECT_EQ(api.thread_join(h, nullptr), 0);
+    EXPECT_EQ(log.events(), (std::vector<int>{2, 3, 4, 2, 3, 4, 2, 3, 4}));
+    return 0;
+  });
+}
+
+TEST(Turn, LoneRunnableWorkerKeepsTheTurnWhenItYields) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    EventLog log;
+    tavix_handle mutex = api.mutex_create();
+    tavix_handle cond = api.condition_create();
+    bool woken = false;
+    // Slot 2 runs first and blocks, so slot 3 is the only runnable worker.
+    tavix_handle blocked = workers.start([&] {
+      api.mutex_lock(mutex);
+      while (!woken)
+        api.condition_wait(cond, mutex);
+      api.mutex_unlock(mutex);
+      log.add(2);
+      return 0;
+    });
+    tavix_handle lone = workers.start([&] {
+      for (int i = 0; i < 5; ++i) {
+        log.add(3);
+        EXPECT_EQ(api.thread_yield(), 0);
+      }
+      api.mutex_lock(mutex);
+      woken = true;
+      api.condition_signal(cond);
+      api.mutex_unlock(mutex);
+      return 0;
+    });
+    EXPECT_EQ(api.thread_join(lone, nullptr), 0);
+    EXPECT_EQ(api.thread_join(blocked, nullptr), 0);
+    EXPECT_EQ(log.events(), (std::vector<int>{3, 3, 3, 3, 3, 2}));
+    api.condition_destroy(cond);
+    api.mutex_destroy(mutex);
+    return 0;
+  });
+}
+
+TEST(Turn, WorkersAreHeldAgainAfterTheLastOneEnds) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    EventLog log;
+    tavix_handle first = workers.start([&] {
+      log.add(1);
+      return 0;
+    });
+    EXPECT_EQ(api.thread_join(first, nullptr), 0);
+    tavix_handle second = workers.start([&] {
+      log.add(2);
+      return 0;
+    });
+    api.time_delay(kDelay50ms);
+    EXPECT_EQ(log.events(), std::vector<int>{1});
+    EXPECT_EQ(api.thread_join(second, nullptr), 0);
+    EXPECT_EQ(log.events(), (std::vector<int>{1, 2}));
+    return 0;
+  });
+}
+
+TEST(Threads, SixtyTwoWorkersAtMostFinishedOnesIncluded) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    std::vector<tavix_handle> handles;
+    for (int i = 0; i < 62; ++i)
+      handles.push_back(workers.start([] { return 0; }));
+    for (tavix_handle h : handles)
+      EXPECT_NE(h, 0u);
+    EXPECT_EQ(workers.start([] { return 0; }), 0u);
+    EXPECT_EQ(api.thread_join(handles[10], nullptr), 0);
+    // The others have finished by now, yet their slots stay taken until joined.
+    tavix_handle again = workers.start([] { return 0; });
+    EXPECT_EQ(again & 63, 12u);
+    EXPECT_EQ(workers.start([] { return 0; }), 0u);
+    handles[10] = again;
+    for (tavix_handle h : handles)
+      EXPECT_EQ(api.thread_join(h, nullptr), 0);
+    return 0;
+  });
+}
+
+TEST(Threads, JoinRefusals) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    std::atomic<int32_t> own_join{0};
+    tavix_handle worker = workers.start([&] {
+      own_join = api.thread_join(api.thread_self(), nullptr);
+      return 0;
+    });
+    EXPECT_EQ(api.thread_join(0, nullptr), -1);
+    EXPECT_EQ(api.thread_join(1, nullptr), -1);
+    EXPECT_EQ(api.thread_join(12345, nullptr), -1);
+    EXPECT_EQ(api.thread_join(worker, nullptr), 0);
+    EXPECT_EQ(own_join.load(), -1);
+    EXPECT_EQ(api.thread_join(worker, nullptr), -1);
+    EXPECT_EQ(api.thread_create(nullptr, nullptr, 0), 0u);
+    return 0;
+  });
+}
+
+TEST(Threads, SecondJoinerIsRefusedAtOnce) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    tavix_handle mutex = api.mutex_create();
+    tavix_handle cond = api.condition_create();
+    bool release = false;
+    std::atomic<int32_t> second_join{1};
+    tavix_handle target = workers.start([&] {
+      api.mutex_lock(mutex);
+      while (!release)
+        api.condition_wait(cond, mutex);
+      api.mutex_unlock(mutex);
+      return 0;
+    });
+    // Runs only once the main thread's join below has claimed the target.
+    workers.start([&] {
+      second_join = api.thread_join(target, nullptr);
+      api.mutex_lock(mutex);
+      release = true;
+      api.condition_signal(cond);
+      api.mutex_unlock(mutex);
+      return 0;
+    });
+    EXPECT_EQ(api.thread_join(target, nullptr), 0);
+    EXPECT_EQ(second_join.load(), -1);
+    EXPECT_EQ(api.thread_join(handle_of(3, 2), nullptr), 0);
+    api.condition_destroy(cond);
+    api.mutex_destroy(mutex);
+    return 0;
+  });
+}
+
+TEST(Threads, JoinHandsOverTheEntryResult) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    const uint32_t kStackSizes[] = {0, 1, 1u << 20};
+    for (uint32_t stack : kStackSizes) {
+      tavix_handle h = workers.start([stack] { return 0xC0FFEE00ull + stack; }, stack);
+      EXPECT_NE(h, 0u) << stack;
+      uint64_t result = 0;
+      EXPECT_EQ(api.thread_join(h, &result), 0);
+      EXPECT_EQ(result, 0xC0FFEE00ull + stack);
+    }
+    EXPECT_EQ(api.thread_join(workers.start([] { return 5; }), nullptr), 0);
+    return 0;
+  });
+}
+
+TEST(Threads, SecondRunStartsWithWorkersAllowed) {
+  for (uint64_t generation = 1; generation <= 2; ++generation) {
+    int32_t code = run_in_host([generation](const tavix_api& api) {
+      Workers workers(api);
+      std::atomic<bool> ran{false};
+      tavix_handle h = workers.start([&] {
+        ran = true;
+        return 0;
+      });
+      EXPECT_EQ(h, handle_of(2, generation));
+      EXPECT_EQ(api.thread_join(h, nullptr), 0);
+      EXPECT_TRUE(ran);
+      return 7;
+    });
+    EXPECT_EQ(code, 7);
+  }
+}
+
+}  // namespace
