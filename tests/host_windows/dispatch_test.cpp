@@ -1,0 +1,184 @@
+// Main-thread dispatch on the fiber scheduler: who runs requests, in which
+// order, and how waits end.
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "dispatch.h"
+#include "thread_test_support.h"
+
+namespace qorven::windows::test {
+namespace {
+
+struct Run {
+  uint64_t a;
+  tavix_handle runner;
+  uint64_t time;
+};
+std::vector<Run> Runs;
+
+constexpr uint64_t PollFromWork = 0xB011;
+
+// Records the run and returns a + 1; with b set it also submits a request
+// for b, and with data PollFromWork it polls from inside the work.
+TAVIX_CALL int32_t record_work(uint64_t a, uint64_t b, uint64_t data, uint32_t) {
+  Runs.push_back({a, thread_self(), FakeHost::now});
+  if (b != 0) {
+    dispatch_submit(record_work, b, 0, 0, 0);
+  }
+  if (data == PollFromWork) {
+    dispatch_poll();
+  }
+  return static_cast<int32_t>(a + 1);
+}
+
+std::vector<uint64_t> run_order() {
+  std::vector<uint64_t> order;
+  for (const Run& run : Runs) {
+    order.push_back(run.a);
+  }
+  return order;
+}
+
+class DispatchTest : public SchedulerTest {
+ protected:
+  void SetUp() override {
+    SchedulerTest::SetUp();
+    dispatch_clear_requests();
+  }
+};
+
+TEST_F(DispatchTest, MainWaitsForItsOwnRequest) {
+  thread_main_work_configure(dispatch_poll);
+  const uint64_t id = dispatch_submit(record_work, 41, 0, 0, 0);
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(Runs.empty());
+  int32_t result = 0;
+  EXPECT_EQ(dispatch_wait(id, 100, &result), 1);
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(dispatch_wait(id, 100, &result), -1);
+}
+
+TEST_F(DispatchTest, WorkerSubmissionWakesTheSleepingMainWhichSleepsOn) {
+  thread_main_work_configure(dispatch_poll);
+  uint64_t id = 0;
+  spawn([&id] {
+    thread_sleep(2);
+    id = dispatch_submit(record_work, 1, 0, 0, 0);
+    return uint64_t{0};
+  });
+  thread_sleep(10);
+  ASSERT_EQ(Runs.size(), 1u);
+  EXPECT_EQ(Runs[0].runner, MainThreadHandle);
+  EXPECT_EQ(Runs[0].time, 2 * Millisecond);
+  EXPECT_EQ(FakeHost::now, 10 * Millisecond);
+  EXPECT_EQ(FakeHost::idle_waits, (std::vector<uint32_t>{2, 8}));
+  int32_t result = 0;
+  EXPECT_EQ(dispatch_wait(id, 0, &result), 1);
+  EXPECT_EQ(result, 2);
+}
+
+TEST_F(DispatchTest, OnePollRunsTheTableInOrderOnce) {
+  for (uint64_t a : {1, 2, 3}) {
+    ASSERT_NE(dispatch_submit(record_work, a, 0, 0, 0), 0u);
+  }
+  EXPECT_EQ(dispatch_poll(), 3);
+  EXPECT_EQ(dispatch_poll(), 0);
+  EXPECT_EQ(run_order(), (std::vector<uint64_t>{1, 2, 3}));
+}
+
+TEST_F(DispatchTest, ASubmissionDuringAPassRunsInItOnlyFromALaterEntry) {
+  const uint64_t first = dispatch_submit(record_work, 1, 3, 0, 0);
+  dispatch_submit(record_work, 2, 0, 0, 0);
+  EXPECT_EQ(dispatch_poll(), 3);
+  EXPECT_EQ(run_order(), (std::vector<uint64_t>{1, 2, 3}));
+
+  dispatch_clear_requests();
+  Runs.clear();
+  const uint64_t early = dispatch_submit(record_work, 4, 0, 0, 0);
+  EXPECT_EQ(dispatch_poll(), 1);
+  dispatch_submit(record_work, 5, 6, 0, 0);
+  ASSERT_EQ(dispatch_wait(early, 0, nullptr), 1);
+  // The request for 6 takes the freed entry 0, behind the pass.
+  EXPECT_EQ(dispatch_poll(), 1);
+  EXPECT_EQ(DispatchRequests[0].state, DispatchState::pending);
+  EXPECT_EQ(dispatch_poll(), 1);
+  EXPECT_EQ(run_order(), (std::vector<uint64_t>{4, 5, 6}));
+  // Cleared requests are gone for good.
+  EXPECT_EQ(dispatch_wait(first, 0, nullptr), -1);
+}
+
+TEST_F(DispatchTest, WorkMayPollWithoutRunningItselfAgain) {
+  dispatch_submit(record_work, 1, 0, PollFromWork, 1);
+  dispatch_submit(record_work, 2, 0, 0, 0);
+  EXPECT_EQ(dispatch_poll(), 1);
+  EXPECT_EQ(run_order(), (std::vector<uint64_t>{1, 2}));
+}
+
+TEST_F(DispatchTest, SubmitRefusesBadRequestsAndAFullTableWithoutSpendingIds) {
+  EXPECT_EQ(dispatch_submit(nullptr, 1, 0, 0, 0), 0u);
+  EXPECT_EQ(dispatch_submit(record_work, 1, 0, 8, 0), 0u);
+  EXPECT_EQ(dispatch_submit(record_work, 1, 0, 0, 8), 0u);
+  const uint64_t first = dispatch_submit(record_work, 1, 0, 8, 8);
+  ASSERT_NE(first, 0u);
+  for (uint32_t count = 1; count < DispatchEntryCount; ++count) {
+    ASSERT_EQ(dispatch_submit(record_work, 1, 0, 0, 0), first + count);
+  }
+  EXPECT_EQ(dispatch_poll(), 32);
+  EXPECT_EQ(dispatch_submit(record_work, 1, 0, 0, 0), 0u);
+  ASSERT_EQ(dispatch_wait(first + 5, 0, nullptr), 1);
+  EXPECT_EQ(dispatch_submit(record_work, 1, 0, 0, 0), first + 32);
+}
+
+TEST_F(DispatchTest, IdsSkipZeroWhenTheCounterWraps) {
+  DispatchSequence = std::numeric_limits<uint64_t>::max();
+  EXPECT_EQ(dispatch_submit(record_work, 1, 0, 0, 0), 1u);
+}
+
+TEST_F(DispatchTest, OnlyTheMainFiberPolls) {
+  dispatch_submit(record_work, 1, 0, 0, 0);
+  int32_t polled = 0;
+  spawn([&polled] {
+    polled = dispatch_poll();
+    return uint64_t{0};
+  });
+  thread_yield();
+  EXPECT_EQ(polled, -1);
+  EXPECT_TRUE(Runs.empty());
+}
+
+TEST_F(DispatchTest, WaitRefusesUnknownIdsAndTimesOutByTheClock) {
+  EXPECT_EQ(dispatch_wait(0, 10, nullptr), -1);
+  EXPECT_EQ(dispatch_wait(12345, 10, nullptr), -1);
+  // Nobody runs this request: main work is not configured.
+  const uint64_t id = dispatch_submit(record_work, 1, 0, 0, 0);
+  EXPECT_EQ(dispatch_wait(id, 0, nullptr), 0);
+  FakeHost::tick = Millisecond;
+  struct Case {
+    uint64_t start;
+  };
+  // Near the clock's wrap, an absolute deadline would already have passed.
+  const Case cases[] = {{0}, {std::numeric_limits<uint64_t>::max() - 3 * Millisecond}};
+  for (const Case& clock : cases) {
+    FakeHost::now = clock.start;
+    EXPECT_EQ(dispatch_wait(id, 10, nullptr), 0);
+    EXPECT_GE(FakeHost::now - clock.start, 10 * Millisecond);
+  }
+  EXPECT_TRUE(Runs.empty());
+}
+
+TEST(DispatchLifecycle, WithoutASchedulerAWaitGivesUpAtOnce) {
+  ASSERT_EQ(start_scheduler(), 0);
+  ASSERT_EQ(thread_cleanup(), 0);
+  FakeHost::tick = Millisecond;
+  const uint64_t id = dispatch_submit(record_work, 1, 0, 0, 0);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(dispatch_poll(), -1);
+  EXPECT_EQ(dispatch_wait(id, 1000, nullptr), 0);
+  EXPECT_EQ(FakeHost::reports, Reports{"THREAD FAILED: no active application\n"});
+  dispatch_clear_requests();
+  EXPECT_EQ(dispatch_wait(id, 0, nullptr), -1);
+}
+
+}  // namespace
+}  // namespace qorven::windows::test

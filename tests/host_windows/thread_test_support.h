@@ -1,0 +1,74 @@
+// A scheduler run for tests: fake clock and idle wait, a record of every
+// report, and workers written as lambdas.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "thread.h"
+
+namespace qorven::windows::test {
+
+constexpr uint64_t Millisecond = 1000000;
+
+// Time moves only when the scheduler idles, or by `tick` on every read.
+struct FakeHost {
+  static inline uint64_t now = 0;
+  static inline uint64_t tick = 0;
+  static inline std::vector<std::string> reports;
+  static inline std::vector<uint32_t> idle_waits;
+};
+
+inline TAVIX_CALL void fake_report(const char* text) {
+  FakeHost::reports.emplace_back(text);
+}
+
+inline TAVIX_CALL uint64_t fake_clock() {
+  const uint64_t now = FakeHost::now;
+  FakeHost::now += FakeHost::tick;
+  return now;
+}
+
+inline TAVIX_CALL void fake_idle(uint32_t milliseconds) {
+  FakeHost::idle_waits.push_back(milliseconds);
+  FakeHost::now += uint64_t{milliseconds} * Millisecond;
+}
+
+using Reports = std::vector<std::string>;
+using Body = std::function<uint64_t()>;
+
+inline std::deque<Body>& bodies() {
+  static std::deque<Body> all;
+  return all;
+}
+
+inline TAVIX_CALL uint64_t run_body(void* body) {
+  return (*static_cast<Body*>(body))();
+}
+
+// A worker running `body`; the body outlives the test's scheduler run.
+inline tavix_handle spawn(Body body, uint32_t stack_size = 0) {
+  bodies().push_back(std::move(body));
+  return thread_create(run_body, &bodies().back(), stack_size);
+}
+
+inline int32_t start_scheduler() {
+  return thread_initialize(fake_report, fake_clock, fake_idle);
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(start_scheduler(), 0); }
+  void TearDown() override {
+    thread_main_work_configure(nullptr);
+    EXPECT_EQ(thread_cleanup(), 0);
+  }
+  static Reports& reports() { return FakeHost::reports; }
+};
+
+}  // namespace qorven::windows::test
