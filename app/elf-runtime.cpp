@@ -12,9 +12,11 @@ extern void (*const __tavix_init_start[])(void) __attribute__((visibility("hidde
 extern void (*const __tavix_init_end[])(void) __attribute__((visibility("hidden")));
 extern const char __tavix_eh_frame[] __attribute__((visibility("hidden")));
 
-// The compiler's unwinder and support library.
-void __register_frame(const void* begin);
-void __deregister_frame(const void* begin);
+// The compiler's unwinder and support library. The tables are registered
+// with storage of our own: __register_frame takes it from malloc unchecked,
+// so a failing heap would crash the start.
+void __register_frame_info(const void* begin, void* object);
+void* __deregister_frame_info(const void* begin);
 void __cxa_finalize(void* dso);
 
 // This module's handle for destructor registration (normally from crtbegin).
@@ -40,6 +42,8 @@ constexpr uint64_t kMinimumLevel = 16;
 // The exit target may be used only on the thread that armed it and only while
 // start runs; elsewhere its stack frame is gone or belongs to another thread.
 bool ExitArmed = false;
+// The unwinder's record of the registered tables (its size as crtbegin has it).
+void* FrameObject[8];
 tavix_handle ArmedThread = 0;
 
 tavix_handle current_thread() {
@@ -78,13 +82,13 @@ void run_constructors() {
 }
 
 int run_application() {
-  __register_frame(__tavix_eh_frame);
+  __register_frame_info(__tavix_eh_frame, FrameObject);
   run_constructors();
   int result = tavix_cpp_main(Api);
   __cxa_finalize(__dso_handle);
   if (fflush != nullptr)
     fflush(nullptr);
-  __deregister_frame(__tavix_eh_frame);
+  __deregister_frame_info(__tavix_eh_frame);
   return result;
 }
 

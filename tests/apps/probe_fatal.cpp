@@ -1,0 +1,40 @@
+// Ends its run the way its argument names: abort, _exit, exit, uncaught,
+// free or none. A static destructor shows whether destructors ran.
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include <tavix/application.h>
+
+namespace {
+
+const tavix_api* Table = nullptr;
+
+struct Witness {
+  ~Witness() { Table->text_write("destructor ran\n"); }
+} Witnessed;
+
+}  // namespace
+
+extern "C" int32_t tavix_cpp_main(const tavix_api* api) {
+  Table = api;
+  const char* mode = api->arguments;
+  if (strcmp(mode, "abort") == 0)
+    abort();
+  if (strcmp(mode, "_exit") == 0)
+    _exit(7);
+  // exit runs the registered functions, then ends in _exit.
+  if (strcmp(mode, "exit") == 0)
+    exit(7);
+  if (strcmp(mode, "uncaught") == 0)
+    throw std::runtime_error("nobody catches this");
+  if (strcmp(mode, "free") == 0) {
+    // volatile: the compiler may drop a malloc that is freed unused.
+    void* volatile block = malloc(8);
+    free(block);
+  }
+  api->text_write("main returned\n");
+  return 0;
+}
