@@ -79,11 +79,11 @@ void* hand_out(program_heap* heap, const BlockRef& fit, uint64_t size) {
     block->next = rest;
     block->size = size;
     node.set(size, true);
-    heap->index.block_changed(fit.region, node.header);
-    heap->index.add_free_block(fit.region, rest_header, spare - kHeader);
+    heap->index.block_changed(fit.region, fit.block);
+    heap->index.add_free_block(fit.region, fit.block, rest_header, spare - kHeader);
   } else {
     node.set(node.size(), true);
-    heap->index.block_changed(fit.region, node.header);
+    heap->index.block_changed(fit.region, fit.block);
   }
   block->in_use = 1;
   return block + 1;
@@ -134,7 +134,6 @@ std::optional<BlockRef> add_region(program_heap* heap, uint64_t size) {
 void merge(program_heap* heap, std::size_t region_index, BlockId kept, BlockId absorbed) {
   const program_heap_region& region = heap->regions[region_index];
   BlockNode& node = heap->index.node(kept);
-  uint64_t absorbed_header = heap->index.node(absorbed).header;
   uint64_t size = node.size() + kHeader + heap->index.node(absorbed).size();
   program_heap_block* block = block_at(node.header);
   program_heap_block* after = following(region, node.header, size);
@@ -142,8 +141,9 @@ void merge(program_heap* heap, std::size_t region_index, BlockId kept, BlockId a
   block->next = after;
   if (after != nullptr)
     after->prev = block;
+  heap->index.remove_block(region_index, absorbed);
   node.set(size, false);
-  heap->index.remove_block(region_index, absorbed_header);
+  heap->index.block_changed(region_index, kept);
 }
 
 bool is_free(program_heap* heap, BlockId id) {
@@ -152,17 +152,15 @@ bool is_free(program_heap* heap, BlockId id) {
 
 int release_block(program_heap* heap, const BlockAround& around) {
   std::size_t region_index = around.region;
-  BlockId kept = around.blocks.block;
-  BlockNode& node = heap->index.node(kept);
+  BlockId freed = around.blocks.block;
+  BlockNode& node = heap->index.node(freed);
   block_at(node.header)->in_use = 0;
   node.set(node.size(), false);
+  heap->index.block_changed(region_index, freed);
   if (is_free(heap, around.blocks.next))
-    merge(heap, region_index, kept, around.blocks.next);
-  if (is_free(heap, around.blocks.prev)) {
-    merge(heap, region_index, around.blocks.prev, kept);
-    kept = around.blocks.prev;
-  }
-  heap->index.block_changed(region_index, heap->index.node(kept).header);
+    merge(heap, region_index, freed, around.blocks.next);
+  if (is_free(heap, around.blocks.prev))
+    merge(heap, region_index, around.blocks.prev, freed);
   if (!heap->index.single_block(region_index))
     return 0;
   program_heap_region& region = heap->regions[region_index];

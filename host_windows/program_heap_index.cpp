@@ -6,7 +6,7 @@ namespace qorven {
 
 void ProgramHeapIndex::add_region(std::size_t region, uint64_t base, uint64_t bytes) {
   constexpr uint64_t kHeader = 32;
-  trees_[region].insert(pool_, pool_.create(base, bytes - kHeader, false));
+  trees_[region].insert_after(pool_, kNoBlock, pool_.create(base, bytes - kHeader, false));
   add_span(Span{base, base + bytes, region});
   update_fit(region);
 }
@@ -46,18 +46,19 @@ std::optional<BlockAround> ProgramHeapIndex::find(uint64_t header) const {
   return BlockAround{span.region, blocks};
 }
 
-void ProgramHeapIndex::add_free_block(std::size_t region, uint64_t header, uint64_t size) {
-  trees_[region].insert(pool_, pool_.create(header, size, false));
+void ProgramHeapIndex::add_free_block(std::size_t region, BlockId prev, uint64_t header,
+                                      uint64_t size) {
+  trees_[region].insert_after(pool_, prev, pool_.create(header, size, false));
   update_fit(region);
 }
 
-void ProgramHeapIndex::remove_block(std::size_t region, uint64_t header) {
-  trees_[region].erase(pool_, header);
+void ProgramHeapIndex::remove_block(std::size_t region, BlockId id) {
+  trees_[region].erase(pool_, id);
   update_fit(region);
 }
 
-void ProgramHeapIndex::block_changed(std::size_t region, uint64_t header) {
-  trees_[region].refresh(pool_, header);
+void ProgramHeapIndex::block_changed(std::size_t region, BlockId id) {
+  trees_[region].refresh(pool_, id);
   update_fit(region);
 }
 

@@ -38,10 +38,11 @@ class ProgramHeapIndex {
   // blocks in address order.
   std::optional<BlockRef> first_fit(uint64_t size) const;
   std::optional<BlockAround> find(uint64_t header) const;
-  void add_free_block(std::size_t region, uint64_t header, uint64_t size);
-  void remove_block(std::size_t region, uint64_t header);
-  // Call after changing the size or use of the block at `header`.
-  void block_changed(std::size_t region, uint64_t header);
+  // A free block right after block `prev`.
+  void add_free_block(std::size_t region, BlockId prev, uint64_t header, uint64_t size);
+  void remove_block(std::size_t region, BlockId id);
+  // Call after changing the size or use of block `id`.
+  void block_changed(std::size_t region, BlockId id);
   bool single_block(std::size_t region) const { return trees_[region].single(pool_); }
 
  private:

@@ -12,101 +12,32 @@ constexpr std::size_t kFirstCapacity = 64;
 
 // A fixed mix of the address: the tree's shape depends only on which blocks
 // exist, and sequential addresses still spread evenly.
-uint64_t priority(uint64_t header) {
+uint32_t priority_of(uint64_t header) {
   uint64_t z = header;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
+  return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
 uint64_t own_free(const BlockNode& node) {
   return node.in_use() ? 0 : node.size();
 }
 
-void pull(BlockPool& pool, BlockId id) {
+// Recomputes a node's largest free size; false if it did not change.
+bool pull(BlockPool& pool, BlockId id) {
   BlockNode& node = pool[id];
-  node.largest_free =
+  uint64_t largest =
       std::max({own_free(node), pool[node.left].largest_free, pool[node.right].largest_free});
+  if (largest == node.largest_free)
+    return false;
+  node.largest_free = largest;
+  return true;
 }
 
-BlockId rotate_right(BlockPool& pool, BlockId top) {
-  BlockId left = pool[top].left;
-  pool[top].left = pool[left].right;
-  pool[left].right = top;
-  pull(pool, top);
-  pull(pool, left);
-  return left;
-}
-
-BlockId rotate_left(BlockPool& pool, BlockId top) {
-  BlockId right = pool[top].right;
-  pool[top].right = pool[right].left;
-  pool[right].left = top;
-  pull(pool, top);
-  pull(pool, right);
-  return right;
-}
-
-BlockId insert_below(BlockPool& pool, BlockId top, BlockId id, uint64_t id_priority) {
-  if (top == kNoBlock) {
-    pull(pool, id);
-    return id;
-  }
-  BlockNode& node = pool[top];
-  if (pool[id].header < node.header) {
-    node.left = insert_below(pool, node.left, id, id_priority);
-    if (node.left == id && id_priority > priority(node.header))
-      return rotate_right(pool, top);
-  } else {
-    node.right = insert_below(pool, node.right, id, id_priority);
-    if (node.right == id && id_priority > priority(node.header))
-      return rotate_left(pool, top);
-  }
-  pull(pool, top);
-  return top;
-}
-
-BlockId join(BlockPool& pool, BlockId low, BlockId high) {
-  if (low == kNoBlock)
-    return high;
-  if (high == kNoBlock)
-    return low;
-  if (priority(pool[low].header) > priority(pool[high].header)) {
-    pool[low].right = join(pool, pool[low].right, high);
-    pull(pool, low);
-    return low;
-  }
-  pool[high].left = join(pool, low, pool[high].left);
-  pull(pool, high);
-  return high;
-}
-
-BlockId erase_below(BlockPool& pool, BlockId top, uint64_t header) {
-  if (top == kNoBlock)
-    return kNoBlock;
-  BlockNode& node = pool[top];
-  if (header < node.header) {
-    node.left = erase_below(pool, node.left, header);
-  } else if (header > node.header) {
-    node.right = erase_below(pool, node.right, header);
-  } else {
-    BlockId joined = join(pool, node.left, node.right);
-    pool.destroy(top);
-    return joined;
-  }
-  pull(pool, top);
-  return top;
-}
-
-void refresh_below(BlockPool& pool, BlockId top, uint64_t header) {
-  if (top == kNoBlock)
-    return;
-  const BlockNode& node = pool[top];
-  if (header < node.header)
-    refresh_below(pool, node.left, header);
-  if (header > node.header)
-    refresh_below(pool, node.right, header);
-  pull(pool, top);
+// Climbs from `id` while the largest free sizes change.
+void pull_upwards(BlockPool& pool, BlockId id) {
+  while (id != kNoBlock && pull(pool, id))
+    id = pool[id].parent;
 }
 
 void destroy_below(BlockPool& pool, BlockId top) {
@@ -160,8 +91,9 @@ BlockId BlockPool::create(uint64_t header, uint64_t size, bool in_use) {
     nodes_.emplace_back();
   }
   BlockNode& node = nodes_[id];
-  node = BlockNode{header, 0, 0, kNoBlock, kNoBlock};
+  node = BlockNode{header, 0, 0, kNoBlock, kNoBlock, kNoBlock, priority_of(header)};
   node.set(size, in_use);
+  node.largest_free = own_free(node);
   return id;
 }
 
@@ -221,16 +153,71 @@ BlockNeighbours BlockTree::find(const BlockPool& pool, uint64_t header) const {
   return BlockNeighbours{};
 }
 
-void BlockTree::insert(BlockPool& pool, BlockId id) {
-  root_ = insert_below(pool, root_, id, priority(pool[id].header));
+BlockId& BlockTree::link_to(BlockPool& pool, BlockId id) {
+  BlockId parent = pool[id].parent;
+  if (parent == kNoBlock)
+    return root_;
+  return pool[parent].left == id ? pool[parent].left : pool[parent].right;
 }
 
-void BlockTree::erase(BlockPool& pool, uint64_t header) {
-  root_ = erase_below(pool, root_, header);
+// Lifts `id` above its parent, keeping the address order.
+void BlockTree::rotate_up(BlockPool& pool, BlockId id) {
+  BlockId parent = pool[id].parent;
+  link_to(pool, parent) = id;
+  BlockId moved;
+  if (pool[parent].left == id) {
+    moved = pool[id].right;
+    pool[parent].left = moved;
+    pool[id].right = parent;
+  } else {
+    moved = pool[id].left;
+    pool[parent].right = moved;
+    pool[id].left = parent;
+  }
+  if (moved != kNoBlock)
+    pool[moved].parent = parent;
+  pool[id].parent = pool[parent].parent;
+  pool[parent].parent = id;
+  pull(pool, parent);
+  pull(pool, id);
 }
 
-void BlockTree::refresh(BlockPool& pool, uint64_t header) {
-  refresh_below(pool, root_, header);
+void BlockTree::insert_after(BlockPool& pool, BlockId prev, BlockId id) {
+  if (root_ == kNoBlock) {
+    root_ = id;
+    return;
+  }
+  BlockId parent = prev;
+  if (pool[prev].right == kNoBlock) {
+    pool[prev].right = id;
+  } else {
+    parent = leftmost(pool, pool[prev].right);
+    pool[parent].left = id;
+  }
+  pool[id].parent = parent;
+  while (pool[id].parent != kNoBlock && pool[id].priority > pool[pool[id].parent].priority) {
+    rotate_up(pool, id);
+  }
+  pull_upwards(pool, pool[id].parent);
+}
+
+void BlockTree::erase(BlockPool& pool, BlockId id) {
+  while (pool[id].left != kNoBlock && pool[id].right != kNoBlock) {
+    BlockId left = pool[id].left;
+    BlockId right = pool[id].right;
+    rotate_up(pool, pool[left].priority > pool[right].priority ? left : right);
+  }
+  BlockId child = pool[id].left != kNoBlock ? pool[id].left : pool[id].right;
+  BlockId parent = pool[id].parent;
+  link_to(pool, id) = child;
+  if (child != kNoBlock)
+    pool[child].parent = parent;
+  pool.destroy(id);
+  pull_upwards(pool, parent);
+}
+
+void BlockTree::refresh(BlockPool& pool, BlockId id) const {
+  pull_upwards(pool, id);
 }
 
 void BlockTree::clear(BlockPool& pool) {

@@ -1,6 +1,7 @@
 // The blocks of one heap region in address order: a treap whose priorities
 // are a hash of the address, every subtree knowing its largest free block,
-// so that the first fit and a lookup by address each take one descent.
+// so that the first fit and a lookup by address each take one descent and
+// changes climb from the block only as far as a largest free size changes.
 #pragma once
 
 #include <cstddef>
@@ -18,15 +19,17 @@ struct BlockNode {
   uint64_t largest_free;  // largest free payload in this subtree, 0 for none
   BlockId left;
   BlockId right;
+  BlockId parent;
+  uint32_t priority;
 
   uint64_t size() const { return size_and_use & ~uint64_t{1}; }
   bool in_use() const { return (size_and_use & 1) != 0; }
   void set(uint64_t size, bool in_use) { size_and_use = size | (in_use ? 1 : 0); }
 };
-static_assert(sizeof(BlockNode) == 32);
+static_assert(sizeof(BlockNode) == 40);
 
 // Nodes of all regions, from the system allocator. Capacity grows by half,
-// so the index costs at most 48 bytes per block at its high-water mark.
+// so the index costs at most 60 bytes per block at its high-water mark.
 class BlockPool {
  public:
   // Makes room for `count` creations; false when memory or ids run out.
@@ -61,13 +64,17 @@ class BlockTree {
   BlockId first_fit(const BlockPool& pool, uint64_t size) const;
   // The block whose header is at `header` (kNoBlock if none) and its neighbours.
   BlockNeighbours find(const BlockPool& pool, uint64_t header) const;
-  void insert(BlockPool& pool, BlockId id);
-  void erase(BlockPool& pool, uint64_t header);
-  // Call after changing the size or use of the block at `header`.
-  void refresh(BlockPool& pool, uint64_t header);
+  // Places `id` right after `prev` in address order (`prev` unused when empty).
+  void insert_after(BlockPool& pool, BlockId prev, BlockId id);
+  void erase(BlockPool& pool, BlockId id);
+  // Call after changing the size or use of block `id`.
+  void refresh(BlockPool& pool, BlockId id) const;
   void clear(BlockPool& pool);
 
  private:
+  BlockId& link_to(BlockPool& pool, BlockId id);
+  void rotate_up(BlockPool& pool, BlockId id);
+
   BlockId root_ = kNoBlock;
 };
 
