@@ -29,4 +29,19 @@ inline constexpr uint32_t divide_by_255(uint32_t x) {
   return (x * 0x8081u) >> 23;
 }
 
+// Per 16-bit field, (v + 1 + (v >> 8)) >> 8 equals v / 255 for v <= 65534.
+inline constexpr uint32_t divide_fields_by_255(uint32_t fields) {
+  return ((fields + ((fields >> 8) & 0x00FF00FFu) + 0x00010001u) >> 8) & 0x00FF00FFu;
+}
+
+// blend(d, s, opacity) for an opaque d, given the effective alpha a, with red
+// and blue computed side by side in one word.
+inline constexpr uint32_t blend_over_opaque(uint32_t d, uint32_t s, uint32_t a) {
+  const uint32_t keep = 255 - a;
+  // Each field stays below 65536: 255 * 255 + 127.
+  const uint32_t red_blue = (d & 0x00FF00FFu) * keep + (s & 0x00FF00FFu) * a + 0x007F007Fu;
+  const uint32_t green = ((d >> 8) & 0xFFu) * keep + ((s >> 8) & 0xFFu) * a + 127;
+  return 0xFF000000u | divide_fields_by_255(red_blue) | (divide_by_255(green) << 8);
+}
+
 }  // namespace tavix_fb

@@ -1,15 +1,18 @@
 // Rectangular fills and outlines, all through one clipped span blend.
 #include <algorithm>
 
+#include "compose_row.h"
 #include "drawing_target.h"
 
 namespace tavix_fb {
 
 namespace {
 
+// Opaque destinations, the common case, take the constant-divisor form.
 void blend_span(uint32_t* row, int64_t count, uint32_t c) {
+  const uint32_t alpha = c >> 24;
   for (int64_t i = 0; i < count; ++i) {
-    row[i] = blend(row[i], c, 255);
+    row[i] = row[i] >= 0xFF000000u ? blend_over_opaque(row[i], c, alpha) : blend(row[i], c, 255);
   }
 }
 

@@ -70,20 +70,24 @@ TEST_F(Primitives, FillrectClipsInSixtyFourBits) {
   }
 }
 
+// Opaque, translucent and transparent destinations take different paths.
 TEST_F(Primitives, FillrectBlendsEveryCoveredPixel) {
-  const int32_t layer = drawing_layer(6, 6);
-  gfx_color(0xFF102030);
-  gfx_clear();
-  gfx_color(0x80F0E0D0);
-  gfx_fillrect(1, 1, 3, 2);
-  gfx_color(0x00FFFFFF);
-  gfx_fillrect(0, 0, 6, 6);
-  const uint32_t blended = blend(0xFF102030, 0x80F0E0D0, 255);
-  for (uint32_t y = 0; y < 6; ++y) {
-    for (uint32_t x = 0; x < 6; ++x) {
-      const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
-      EXPECT_EQ(at(layer, x, y), inside ? blended : 0xFF102030u) << x << "," << y;
+  for (uint32_t background : {0xFF102030u, 0x40102030u, 0x00000000u}) {
+    const int32_t layer = drawing_layer(6, 6);
+    gfx_color(background);
+    gfx_clear();
+    gfx_color(0x80F0E0D0);
+    gfx_fillrect(1, 1, 3, 2);
+    gfx_color(0x00FFFFFF);
+    gfx_fillrect(0, 0, 6, 6);
+    const uint32_t blended = blend(background, 0x80F0E0D0, 255);
+    for (uint32_t y = 0; y < 6; ++y) {
+      for (uint32_t x = 0; x < 6; ++x) {
+        const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
+        EXPECT_EQ(at(layer, x, y), inside ? blended : background) << x << "," << y;
+      }
     }
+    layer_destroy(layer);
   }
 }
 
