@@ -25,6 +25,7 @@ TAVIX_CALL int32_t no_work(uint64_t, uint64_t, uint64_t, uint32_t) {
 // Workers outlive the entry, so what they use lives in the test, not in the body.
 TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
   std::optional<Workers> workers;
+  const tavix_api* table = nullptr;
   tavix_handle mutex = 0;
   tavix_handle cond = 0;
   std::atomic<bool> waiting{false};
@@ -32,6 +33,7 @@ TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
   std::atomic<int32_t> yield_results[2] = {0, 0};
   testing::internal::CaptureStderr();
   int32_t code = run_in_host([&](const tavix_api& api) {
+    table = &api;
     workers.emplace(api);
     mutex = api.mutex_create();
     cond = api.condition_create();
@@ -62,6 +64,8 @@ TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
   EXPECT_EQ(wait_result.load(), -1);
   for (auto& result : yield_results)
     EXPECT_EQ(result.load(), -1);
+  EXPECT_EQ(table->condition_destroy(cond), 0);
+  EXPECT_EQ(table->mutex_destroy(mutex), 0);
 }
 
 TEST(Shutdown, WorkerThatNeverHadATurnNeverRuns) {
@@ -116,7 +120,9 @@ TEST(Shutdown, SpinningWorkerFailsTheRunAfterTheDeadline) {
   testing::internal::CaptureStderr();
   auto start = std::chrono::steady_clock::now();
   std::optional<Workers> workers;
+  const tavix_api* table = nullptr;
   int32_t code = run_in_host([&](const tavix_api& api) {
+    table = &api;
     workers.emplace(api);
     EXPECT_EQ(workers->start([&] { return spinner.spin(); }), 66u);
     tavix_test::sleep_until(api, [&] { return spinner.started.load(); });
@@ -128,6 +134,8 @@ TEST(Shutdown, SpinningWorkerFailsTheRunAfterTheDeadline) {
   EXPECT_LT(elapsed, kGenerousShutdownBound);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "TAVIX Linux runtime worker shutdown timeout: handle=66 slot=2 status=110\n");
+  // The failed join left the worker joinable; the table stays valid until the next run.
+  EXPECT_EQ(table->thread_join(66, nullptr), 0);
 }
 
 // A thread the host did not start joins the spinner, so the shutdown may
