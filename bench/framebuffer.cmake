@@ -1,5 +1,3 @@
 tavix_add_benchmark(framebuffer_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/framebuffer_bench.cpp
   LIBS tavix_host_common)
-# The host library it links is built with the sanitizers when they are on.
-tavix_sanitize(framebuffer_bench)
