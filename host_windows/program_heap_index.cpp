@@ -65,8 +65,13 @@ void ProgramHeapIndex::block_changed(std::size_t region, BlockId id) {
 void ProgramHeapIndex::update_fit(std::size_t region) {
   std::size_t at = kProgramHeapRegions + region;
   fit_[at] = trees_[region].largest_free(pool_);
-  for (at /= 2; at >= 1; at /= 2)
-    fit_[at] = std::max(fit_[2 * at], fit_[2 * at + 1]);
+  // Ancestors depend only on their children: stop where nothing changes.
+  for (at /= 2; at >= 1; at /= 2) {
+    uint64_t largest = std::max(fit_[2 * at], fit_[2 * at + 1]);
+    if (fit_[at] == largest)
+      return;
+    fit_[at] = largest;
+  }
 }
 
 void ProgramHeapIndex::add_span(const Span& span) {
