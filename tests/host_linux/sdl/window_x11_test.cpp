@@ -36,7 +36,8 @@ std::vector<uint32_t> shown_when_equal(const std::string& window,
   }
   if (shown != expected) {
     size_t i = 0;
-    while (i < shown.size() && i < expected.size() && shown[i] == expected[i]) ++i;
+    while (i < shown.size() && i < expected.size() && shown[i] == expected[i])
+      ++i;
     ADD_FAILURE() << "shown " << shown.size() << " pixels, first difference at " << i << ": "
                   << std::hex << (i < shown.size() ? shown[i] : 0) << " instead of "
                   << (i < expected.size() ? expected[i] : 0);

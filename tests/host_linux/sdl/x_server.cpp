@@ -1,6 +1,7 @@
 #include "x_server.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -158,3 +159,15 @@ int EventCounter::watch(void* self, SDL_Event* event) {
 }
 
 }  // namespace sdl_test
+
+// Leak checking applies to the host; the D-Bus library and Mesa's driver,
+// which SDL's X11 driver loads, keep allocations for the life of the process.
+// The driver stays mapped so that the leak checker can name it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:swrast_dri.so\n";
+}
+
+namespace {
+[[maybe_unused]] void* const KeepMesaDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+}
