@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "host.h"
 #include "workers.h"
@@ -89,14 +90,13 @@ int32_t unlock_mutex(HostMutex& m) {
 }
 
 TAVIX_CALL tavix_handle mutex_create() {
-  auto* m = static_cast<HostMutex*>(std::calloc(1, sizeof(HostMutex)));
+  auto* m = new (std::nothrow) HostMutex{};
   if (m == nullptr)
     return 0;
   if (pthread_mutex_init(&m->mutex, nullptr) != 0) {
-    std::free(m);
+    delete m;
     return 0;
   }
-  disown(*m);
   return reinterpret_cast<tavix_handle>(m);
 }
 
@@ -111,7 +111,7 @@ TAVIX_CALL int32_t mutex_destroy(tavix_handle handle) {
   pthread_mutex_unlock(&m->mutex);
   if (pthread_mutex_destroy(&m->mutex) != 0)
     return -1;
-  std::free(m);
+  delete m;
   return 0;
 }
 

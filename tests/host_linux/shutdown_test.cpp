@@ -29,6 +29,7 @@ TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
   tavix_handle mutex = 0;
   tavix_handle cond = 0;
   std::atomic<bool> waiting{false};
+  std::atomic<int> yielding{0};
   std::atomic<int32_t> wait_result{0};
   std::atomic<int32_t> yield_results[2] = {0, 0};
   testing::internal::CaptureStderr();
@@ -49,6 +50,7 @@ TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
     });
     for (auto& result : yield_results) {
       workers->start([&] {
+        ++yielding;
         int32_t r;
         while ((r = api.thread_yield()) == 0) {
         }
@@ -56,7 +58,7 @@ TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
         return 0;
       });
     }
-    tavix_test::sleep_until(api, [&] { return waiting.load(); });
+    tavix_test::sleep_until(api, [&] { return waiting && yielding == 2; });
     return 7;
   });
   EXPECT_EQ(code, 7);

@@ -172,7 +172,7 @@ TEST(Threads, SixtyTwoWorkersAtMostFinishedOnesIncluded) {
       EXPECT_NE(h, 0u);
     EXPECT_EQ(workers.start([] { return 0; }), 0u);
     EXPECT_EQ(api.thread_join(handles[10], nullptr), 0);
-    // The others have finished by now, yet their slots stay taken until joined.
+    // Running or finished, the others keep their slots until they are joined.
     tavix_handle again = workers.start([] { return 0; });
     EXPECT_EQ(again & 63, 12u);
     EXPECT_EQ(workers.start([] { return 0; }), 0u);
