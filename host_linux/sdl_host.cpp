@@ -3,6 +3,10 @@
 
 #include <framebuffer.h>
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 namespace qorven {
 
 tavix_api* HostApi;
@@ -20,6 +24,36 @@ constexpr uint64_t kGraphicsAndInput = SERVICE_GRAPHICS | SERVICE_INPUT;
 // The host prints only its own diagnostics; SDL's log lines (the disk audio
 // driver announces itself, for one) are dropped.
 void discard_sdl_log(void*, int, SDL_LogPriority, const char*) {}
+
+// Without a runtime directory Wayland's client library cannot connect, and
+// it says so on stderr; the host prints only its own diagnostics, so SDL is
+// steered past Wayland unless the user named a driver.
+std::string drivers_without_unreachable_wayland() {
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((chosen != nullptr && *chosen != 0) || std::getenv("XDG_RUNTIME_DIR") != nullptr)
+    return {};
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    std::string_view name = SDL_GetVideoDriver(i);
+    // dummy and evdev are only ever taken when asked for by name.
+    if (name == "wayland" || name == "dummy" || name == "evdev")
+      continue;
+    if (!drivers.empty())
+      drivers += ',';
+    drivers += name;
+  }
+  return drivers;
+}
+
+bool start_video() {
+  const std::string drivers = drivers_without_unreachable_wayland();
+  if (!drivers.empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  const bool started = SDL_InitSubSystem(kVideoAndEvents) == 0;
+  if (!drivers.empty())
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  return started;
+}
 
 bool create_presentation() {
   Window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -62,7 +96,7 @@ uint64_t start_sdl(tavix_api& api) {
   SDL_LogSetOutputFunction(discard_sdl_log, nullptr);
   SDL_Init(0);
   uint64_t services = 0;
-  if (SDL_InitSubSystem(kVideoAndEvents) == 0) {
+  if (start_video()) {
     api.keyboard_caps = 3;
     api.mouse_caps = 3;
     services |= kGraphicsAndInput;
@@ -88,7 +122,7 @@ void fill_slots(tavix_api& api) {
 int32_t ensure_window() {
   if (Texture != nullptr)
     return 0;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(kVideoAndEvents) != 0)
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !start_video())
     return -1;
   // A half-built window would be orphaned by the next attempt.
   if (!create_presentation()) {
