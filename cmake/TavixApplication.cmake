@@ -5,6 +5,10 @@
 # libqorven.so, found beside it through its $ORIGIN run path. Its only export
 # is tavix_elf_entry, which the build checks. The sources supply
 # tavix_cpp_main (see <tavix/application.h>).
+#
+# Inside the TAVIX build, applications land beside the host library; from an
+# installed package (find_package(Tavix)), the build copies the installed
+# libqorven.so beside each application.
 set(_TAVIX_APPLICATION_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(tavix_add_application name)
@@ -27,4 +31,11 @@ function(tavix_add_application name)
     COMMAND ${CMAKE_COMMAND} -DREADELF=${CMAKE_READELF} -DAPPLICATION=$<TARGET_FILE:${name}>
             -P ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckExports.cmake
     VERBATIM)
+  if(TARGET Tavix::qorven)
+    add_custom_command(
+      TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Tavix::qorven>
+              $<TARGET_FILE_DIR:${name}>
+      VERBATIM)
+  endif()
 endfunction()

@@ -1,0 +1,12 @@
+# The package an outside project finds with find_package(Tavix): the public
+# headers, the host library and the targets the application runtime exports
+# (installed by app/), with tavix_add_application.
+set(TAVIX_PACKAGE_DIR lib/cmake/Tavix)
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/interface/tavix DESTINATION include)
+install(TARGETS qorven EXPORT TavixTargets LIBRARY DESTINATION lib)
+install(EXPORT TavixTargets NAMESPACE Tavix:: DESTINATION ${TAVIX_PACKAGE_DIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/TavixConfig.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/TavixApplication.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/TavixCheckExports.cmake
+        DESTINATION ${TAVIX_PACKAGE_DIR})

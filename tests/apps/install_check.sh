@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# install_check.sh CMAKE BUILD SOURCE_ROOT GENERATOR MAKE_PROGRAM CC CXX [--env NAME=VALUE]...
+# Installs the TAVIX build BUILD into a scratch prefix, builds the outside
+# project beside this script against the installed copy alone, and runs its
+# applications (the --env settings apply to those runs only).
+set -euo pipefail
+cmake=$1 build=$2 source_root=$3 generator=$4 make_program=$5 cc=$6 cxx=$7
+shift 7
+environment=("$@")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+outside=$scratch/outside
+
+quietly() {
+  if ! "$@" >"$scratch/log" 2>&1; then
+    echo "FAIL: $*"
+    tail -n 40 "$scratch/log"
+    exit 1
+  fi
+}
+
+quietly "$cmake" --install "$build" --prefix "$prefix"
+# The installed package must stand on its own.
+for tree in "$source_root" "$build"; do
+  if grep -rlF "$tree" "$prefix/lib/cmake"; then
+    echo "FAIL: the installed package refers to $tree"
+    exit 1
+  fi
+done
+
+quietly "$cmake" -S "$here/outside" -B "$outside" -G "$generator" \
+  -DCMAKE_MAKE_PROGRAM="$make_program" -DCMAKE_C_COMPILER="$cc" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix"
+quietly "$cmake" --build "$outside"
+
+bash "$here/check_elf.sh" "$outside/hello"
+bash "$here/expect_run.sh" "${environment[@]}" --exit 3 --stdout "hello [one two]\\n" -- \
+  "$outside/hello" one two
+bash "$here/expect_run.sh" "${environment[@]}" --stdout "caught outside\\n" -- "$outside/greet"
