@@ -2,7 +2,10 @@
 # and is tested on any host.
 add_library(qorven_program_heap STATIC
   ${CMAKE_CURRENT_LIST_DIR}/program_heap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_heap_addresses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_heap_classes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_heap_index.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_heap_order.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_heap_slots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_heap_tree.cpp)
 target_include_directories(qorven_program_heap PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace qorven {
 namespace {
 
-constexpr uint64_t kHeader = sizeof(program_heap_block);
+constexpr uint64_t kHeader = kBlockHeaderBytes;
 // A split leaves a free block only if it can hold a header and 16 bytes.
 constexpr uint64_t kSmallestSplit = kHeader + 16;
 constexpr uint64_t kFirstGrowth = 16;
@@ -25,9 +26,8 @@ uint64_t region_end(const program_heap_region& region) {
 }
 
 // The header after a block, or null where the block ends its region.
-program_heap_block* following(const program_heap_region& region, uint64_t header, uint64_t size) {
-  uint64_t next = header + kHeader + size;
-  return next == region_end(region) ? nullptr : block_at(next);
+program_heap_block* following(const program_heap_region& region, uint64_t end) {
+  return end == region_end(region) ? nullptr : block_at(end);
 }
 
 // A fresh header is free: tag and in_use go in as one 64-bit store.
@@ -40,50 +40,60 @@ void write_header(program_heap_block* block, uint64_t size, program_heap_block* 
   std::memcpy(&block->tag, &tag_and_free, sizeof tag_and_free);
 }
 
+const program_heap_region& region_of(const program_heap* heap, const BlockRecord& record) {
+  return heap->regions[record.region];
+}
+
 // The index is the authority on the blocks; a header that disagrees with it
 // has been overwritten, and nothing is done through it.
-bool header_intact(program_heap* heap, const BlockAround& around) {
-  const BlockNode& node = heap->index.node(around.blocks.block);
-  const program_heap_block* block = block_at(node.header);
-  const program_heap_region& region = heap->regions[around.region];
-  program_heap_block* prev = around.blocks.prev == kNoBlock
-                                 ? nullptr
-                                 : block_at(heap->index.node(around.blocks.prev).header);
-  return block->tag == kProgramHeapTag && block->in_use == (node.in_use() ? 1u : 0u) &&
-         block->size == node.size() && block->prev == prev &&
-         block->next == following(region, node.header, node.size());
+bool header_intact(const program_heap* heap, BlockId id) {
+  const BlockRecord& record = heap->index.record(id);
+  const program_heap_block* block = block_at(record.header);
+  program_heap_block* prev =
+      record.prev == kNoBlock ? nullptr : block_at(heap->index.record(record.prev).header);
+  return block->tag == kProgramHeapTag && block->in_use == (record.in_use() ? 1u : 0u) &&
+         block->size == record.size() && block->prev == prev &&
+         block->next == following(region_of(heap, record), record.end());
 }
 
-std::optional<BlockAround> locate(program_heap* heap, const void* payload) {
+BlockId locate(const program_heap* heap, const void* payload) {
   uint64_t address = address_of(payload);
   if (address < kHeader)
-    return std::nullopt;
-  std::optional<BlockAround> around = heap->index.find(address - kHeader);
-  if (!around || !header_intact(heap, *around))
-    return std::nullopt;
-  return around;
+    return kNoBlock;
+  BlockId id = heap->index.find(address - kHeader);
+  if (id == kNoBlock || !header_intact(heap, id))
+    return kNoBlock;
+  return id;
 }
 
-void* hand_out(program_heap* heap, const BlockRef& fit, uint64_t size) {
-  const program_heap_region& region = heap->regions[fit.region];
-  BlockNode& node = heap->index.node(fit.block);
-  program_heap_block* block = block_at(node.header);
-  uint64_t spare = node.size() - size;
-  if (spare >= kSmallestSplit) {
-    uint64_t rest_header = node.header + kHeader + size;
-    program_heap_block* rest = block_at(rest_header);
-    program_heap_block* after = following(region, node.header, node.size());
-    write_header(rest, spare - kHeader, after, block);
+// The payload left over when `size` bytes are taken from a block of
+// `available`, or 0 where the block is handed out whole.
+uint64_t split_rest(uint64_t available, uint64_t size) {
+  uint64_t spare = available - size;
+  return spare >= kSmallestSplit ? spare - kHeader : 0;
+}
+
+bool reserve_split(program_heap* heap, uint64_t available, uint64_t size) {
+  uint64_t rest = split_rest(available, size);
+  return rest == 0 || heap->index.reserve_free(rest);
+}
+
+void* hand_out(program_heap* heap, BlockId fit, uint64_t size) {
+  const BlockRecord& record = heap->index.record(fit);
+  program_heap_block* block = block_at(record.header);
+  uint64_t rest = split_rest(record.size(), size);
+  if (rest != 0) {
+    uint64_t rest_header = record.header + kHeader + size;
+    program_heap_block* after = following(region_of(heap, record), record.end());
+    write_header(block_at(rest_header), rest, after, block);
     if (after != nullptr)
-      after->prev = rest;
-    block->next = rest;
+      after->prev = block_at(rest_header);
+    block->next = block_at(rest_header);
     block->size = size;
-    node.set(size, true);
-    heap->index.block_changed(fit.region, fit.block);
-    heap->index.add_free_block(fit.region, fit.block, rest_header, spare - kHeader);
+    heap->index.set_block(fit, size, true);
+    heap->index.add_free_block(fit, rest_header, rest);
   } else {
-    node.set(node.size(), true);
-    heap->index.block_changed(fit.region, fit.block);
+    heap->index.set_block(fit, record.size(), true);
   }
   block->in_use = 1;
   return block + 1;
@@ -107,13 +117,25 @@ uint64_t growth_pages(const program_heap* heap) {
   return pages;
 }
 
-std::optional<BlockRef> add_region(program_heap* heap, uint64_t size) {
+// Room in the index for the split of a new region of either page count, so
+// that nothing can fail once pages are taken.
+bool reserve_region_split(program_heap* heap, uint64_t size, uint64_t growth, uint64_t need) {
+  for (uint64_t pages : {std::max(growth, need), need}) {
+    if (!reserve_split(heap, pages * kProgramHeapPageSize - kHeader, size))
+      return false;
+  }
+  return true;
+}
+
+BlockId add_region(program_heap* heap, uint64_t size) {
   std::optional<std::size_t> empty = lowest_empty_region(heap);
   if (!empty)
-    return std::nullopt;
+    return kNoBlock;
   uint64_t growth = growth_pages(heap);
   // size + header + a page less one stays in 64 bits under kProgramHeapLargest.
   uint64_t need = (size + kHeader + kProgramHeapPageSize - 1) / kProgramHeapPageSize;
+  if (!reserve_region_split(heap, size, growth, need))
+    return kNoBlock;
   uint64_t pages = std::max(growth, need);
   void* base = heap->allocate_pages(pages);
   if (base == nullptr && growth > need) {
@@ -121,48 +143,71 @@ std::optional<BlockRef> add_region(program_heap* heap, uint64_t size) {
     base = heap->allocate_pages(pages);
   }
   if (base == nullptr)
-    return std::nullopt;
+    return kNoBlock;
   program_heap_region& region = heap->regions[*empty];
   region = program_heap_region{address_of(base), pages};
   uint64_t bytes = pages * kProgramHeapPageSize;
   write_header(block_at(region.base), bytes - kHeader, nullptr, nullptr);
-  heap->index.add_region(*empty, region.base, bytes);
-  return heap->index.first_fit(size);
+  return heap->index.add_region(*empty, region.base, bytes);
 }
 
-// Folds the free block `absorbed`, which follows `kept`, into it.
-void merge(program_heap* heap, std::size_t region_index, BlockId kept, BlockId absorbed) {
-  const program_heap_region& region = heap->regions[region_index];
-  BlockNode& node = heap->index.node(kept);
-  uint64_t size = node.size() + kHeader + heap->index.node(absorbed).size();
-  program_heap_block* block = block_at(node.header);
-  program_heap_block* after = following(region, node.header, size);
+// Folds the free block that follows `kept` into it: `size` is the sum.
+void merge_headers(const program_heap* heap, const BlockRecord& kept, uint64_t size) {
+  program_heap_block* block = block_at(kept.header);
+  program_heap_block* after = following(region_of(heap, kept), kept.header + kHeader + size);
   block->size = size;
   block->next = after;
   if (after != nullptr)
     after->prev = block;
-  heap->index.remove_block(region_index, absorbed);
-  node.set(size, false);
-  heap->index.block_changed(region_index, kept);
 }
 
-bool is_free(program_heap* heap, BlockId id) {
-  return id != kNoBlock && !heap->index.node(id).in_use();
+bool is_free(const program_heap* heap, BlockId id) {
+  return id != kNoBlock && !heap->index.record(id).in_use();
 }
 
-int release_block(program_heap* heap, const BlockAround& around) {
-  std::size_t region_index = around.region;
-  BlockId freed = around.blocks.block;
-  BlockNode& node = heap->index.node(freed);
-  block_at(node.header)->in_use = 0;
-  node.set(node.size(), false);
-  heap->index.block_changed(region_index, freed);
-  if (is_free(heap, around.blocks.next))
-    merge(heap, region_index, freed, around.blocks.next);
-  if (is_free(heap, around.blocks.prev))
-    merge(heap, region_index, around.blocks.prev, freed);
-  if (!heap->index.single_block(region_index))
+// Merges the freed block with its free neighbours, the next one first, and
+// returns the block that holds them all.
+BlockId merge(program_heap* heap, BlockId freed) {
+  ProgramHeapIndex& index = heap->index;
+  const BlockRecord& record = index.record(freed);
+  BlockId first = freed;
+  uint64_t size = record.size();
+  BlockId next = record.next;
+  BlockId prev = record.prev;
+  if (is_free(heap, next)) {
+    size += kHeader + index.record(next).size();
+    merge_headers(heap, record, size);
+    index.remove_block(next);
+  }
+  if (is_free(heap, prev)) {
+    size += kHeader + index.record(prev).size();
+    merge_headers(heap, index.record(prev), size);
+    index.remove_block(freed);
+    first = prev;
+  }
+  index.set_block(first, size, false);
+  return first;
+}
+
+// The payload of the free block that freeing `id` leaves.
+uint64_t merged_size(const program_heap* heap, BlockId id) {
+  const BlockRecord& record = heap->index.record(id);
+  uint64_t size = record.size();
+  for (BlockId neighbour : {record.prev, record.next}) {
+    if (is_free(heap, neighbour))
+      size += kHeader + heap->index.record(neighbour).size();
+  }
+  return size;
+}
+
+int release_block(program_heap* heap, BlockId freed) {
+  if (!heap->index.reserve_free(merged_size(heap, freed)))
+    return -1;
+  block_at(heap->index.record(freed).header)->in_use = 0;
+  const BlockRecord& record = heap->index.record(merge(heap, freed));
+  if (record.prev != kNoBlock || record.next != kNoBlock)
     return 0;
+  std::size_t region_index = record.region;
   program_heap_region& region = heap->regions[region_index];
   if (heap->release_pages(block_at(region.base), region.pages) != 0)
     return -1;
@@ -188,12 +233,14 @@ void* program_heap_alloc(program_heap* heap, uint64_t size) {
   // A new region and a split each add one block to the index.
   if (!heap->index.reserve(2))
     return nullptr;
-  std::optional<BlockRef> fit = heap->index.first_fit(block_size);
-  if (!fit)
-    fit = add_region(heap, block_size);
-  if (!fit)
+  BlockId fit = heap->index.first_fit(block_size);
+  if (fit != kNoBlock && !reserve_split(heap, heap->index.record(fit).size(), block_size))
     return nullptr;
-  return hand_out(heap, *fit, block_size);
+  if (fit == kNoBlock)
+    fit = add_region(heap, block_size);
+  if (fit == kNoBlock)
+    return nullptr;
+  return hand_out(heap, fit, block_size);
 }
 
 void* program_heap_calloc(program_heap* heap, uint64_t count, uint64_t size) {
@@ -211,17 +258,14 @@ void* program_heap_calloc(program_heap* heap, uint64_t count, uint64_t size) {
 void* program_heap_realloc(program_heap* heap, void* payload, uint64_t size) {
   if (payload == nullptr)
     return program_heap_alloc(heap, size);
-  std::optional<BlockAround> around = locate(heap, payload);
-  if (!around)
-    return nullptr;
-  const BlockNode& node = heap->index.node(around->blocks.block);
-  if (!node.in_use())
+  BlockId id = locate(heap, payload);
+  if (id == kNoBlock || !heap->index.record(id).in_use())
     return nullptr;
   if (size == 0) {
-    release_block(heap, *around);
+    release_block(heap, id);
     return nullptr;
   }
-  uint64_t old_size = node.size();
+  uint64_t old_size = heap->index.record(id).size();
   if (old_size >= size)
     return payload;
   void* moved = program_heap_alloc(heap, size);
@@ -235,10 +279,10 @@ void* program_heap_realloc(program_heap* heap, void* payload, uint64_t size) {
 int program_heap_free(program_heap* heap, void* payload) {
   if (payload == nullptr)
     return 0;
-  std::optional<BlockAround> around = locate(heap, payload);
-  if (!around || !heap->index.node(around->blocks.block).in_use())
+  BlockId id = locate(heap, payload);
+  if (id == kNoBlock || !heap->index.record(id).in_use())
     return -1;
-  return release_block(heap, *around);
+  return release_block(heap, id);
 }
 
 int program_heap_cleanup(program_heap* heap) {
@@ -258,12 +302,12 @@ int program_heap_cleanup(program_heap* heap) {
 }
 
 program_heap_block* find_block(program_heap* heap, const void* payload, std::size_t* region_index) {
-  std::optional<BlockAround> around = locate(heap, payload);
-  if (!around)
+  BlockId id = locate(heap, payload);
+  if (id == kNoBlock)
     return nullptr;
   if (region_index != nullptr)
-    *region_index = around->region;
-  return block_at(heap->index.node(around->blocks.block).header);
+    *region_index = heap->index.record(id).region;
+  return block_at(heap->index.record(id).header);
 }
 
 }  // namespace qorven

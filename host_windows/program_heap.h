@@ -34,7 +34,7 @@ struct program_heap_block {
   uint32_t tag;
   uint32_t in_use;
 };
-static_assert(sizeof(program_heap_block) == 32);
+static_assert(sizeof(program_heap_block) == kBlockHeaderBytes);
 
 struct program_heap {
   std::array<program_heap_region, kProgramHeapRegions> regions{};

@@ -1,97 +1,152 @@
 #include "program_heap_index.h"
 
-#include <algorithm>
-
 namespace qorven {
+namespace {
 
-void ProgramHeapIndex::add_region(std::size_t region, uint64_t base, uint64_t bytes) {
-  constexpr uint64_t kHeader = 32;
-  trees_[region].insert_after(pool_, kNoBlock, pool_.create(base, bytes - kHeader, false));
-  add_span(Span{base, base + bytes, region});
-  update_fit(region);
+// The large tree's first block is the last leaf of the class order.
+constexpr std::size_t kLargeLeaf = ClassOrder::kLeaves - 1;
+
+std::size_t class_of(uint64_t size) {
+  return static_cast<std::size_t>(size / 16 - 1);
+}
+
+}  // namespace
+
+bool ProgramHeapIndex::reserve(std::size_t blocks) {
+  return records_.reserve(blocks) && addresses_.reserve(records_, blocks) && large_.reserve(blocks);
+}
+
+bool ProgramHeapIndex::reserve_free(uint64_t size) {
+  if (size > kLargestClassed)
+    return large_.reserve(1);
+  return classes_[class_of(size)].reserve_one();
+}
+
+BlockId ProgramHeapIndex::add_region(std::size_t region, uint64_t base, uint64_t bytes) {
+  BlockId id = records_.create();
+  BlockRecord& record = records_[id];
+  record.header = base;
+  record.set(bytes - kBlockHeaderBytes, false);
+  record.region = static_cast<uint32_t>(region);
+  addresses_.insert(records_, id);
+  first_blocks_[region] = id;
+  ++regions_in_use_;
+  list(id);
+  return id;
 }
 
 void ProgramHeapIndex::drop_region(std::size_t region) {
-  trees_[region].clear(pool_);
-  remove_span(region);
-  update_fit(region);
-  if (span_count_ == 0)
-    pool_.release_all();
-}
-
-std::optional<BlockRef> ProgramHeapIndex::first_fit(uint64_t size) const {
-  if (fit_[1] < size)
-    return std::nullopt;
-  std::size_t at = 1;
-  while (at < kProgramHeapRegions) {
-    at = fit_[2 * at] >= size ? 2 * at : 2 * at + 1;
-  }
-  std::size_t region = at - kProgramHeapRegions;
-  return BlockRef{region, trees_[region].first_fit(pool_, size)};
-}
-
-std::optional<BlockAround> ProgramHeapIndex::find(uint64_t header) const {
-  const Span* first = spans_.data();
-  const Span* after =
-      std::upper_bound(first, first + span_count_, header,
-                       [](uint64_t at, const Span& span) { return at < span.base; });
-  if (after == first)
-    return std::nullopt;
-  const Span& span = after[-1];
-  if (header >= span.end)
-    return std::nullopt;
-  BlockNeighbours blocks = trees_[span.region].find(pool_, header);
-  if (blocks.block == kNoBlock)
-    return std::nullopt;
-  return BlockAround{span.region, blocks};
-}
-
-void ProgramHeapIndex::add_free_block(std::size_t region, BlockId prev, uint64_t header,
-                                      uint64_t size) {
-  trees_[region].insert_after(pool_, prev, pool_.create(header, size, false));
-  update_fit(region);
-}
-
-void ProgramHeapIndex::remove_block(std::size_t region, BlockId id) {
-  trees_[region].erase(pool_, id);
-  update_fit(region);
-}
-
-void ProgramHeapIndex::block_changed(std::size_t region, BlockId id) {
-  trees_[region].refresh(pool_, id);
-  update_fit(region);
-}
-
-void ProgramHeapIndex::update_fit(std::size_t region) {
-  std::size_t at = kProgramHeapRegions + region;
-  fit_[at] = trees_[region].largest_free(pool_);
-  // Ancestors depend only on their children: stop where nothing changes.
-  for (at /= 2; at >= 1; at /= 2) {
-    uint64_t largest = std::max(fit_[2 * at], fit_[2 * at + 1]);
-    if (fit_[at] == largest)
-      return;
-    fit_[at] = largest;
-  }
-}
-
-void ProgramHeapIndex::add_span(const Span& span) {
-  Span* first = spans_.data();
-  Span* at = std::upper_bound(first, first + span_count_, span.base,
-                              [](uint64_t base, const Span& other) { return base < other.base; });
-  std::move_backward(at, first + span_count_, first + span_count_ + 1);
-  *at = span;
-  ++span_count_;
-}
-
-void ProgramHeapIndex::remove_span(std::size_t region) {
-  Span* first = spans_.data();
-  Span* last = first + span_count_;
-  Span* at =
-      std::find_if(first, last, [region](const Span& span) { return span.region == region; });
-  if (at == last)
+  BlockId id = first_blocks_[region];
+  if (id == kNoBlock)
     return;
-  std::move(at + 1, last, at);
-  --span_count_;
+  while (id != kNoBlock) {
+    BlockId next = records_[id].next;
+    remove_block(id);
+    id = next;
+  }
+  first_blocks_[region] = kNoBlock;
+  if (--regions_in_use_ == 0)
+    release_all();
+}
+
+BlockId ProgramHeapIndex::first_fit(uint64_t size) const {
+  if (size <= kLargestClassed)
+    return order_.first_from(class_of(size)).block;
+  return large_.first_fit(size).block;
+}
+
+BlockId ProgramHeapIndex::add_free_block(BlockId prev, uint64_t header, uint64_t size) {
+  BlockId id = records_.create();
+  BlockRecord& record = records_[id];
+  BlockRecord& before = records_[prev];
+  record.header = header;
+  record.set(size, false);
+  record.region = before.region;
+  record.prev = prev;
+  record.next = before.next;
+  if (record.next != kNoBlock)
+    records_[record.next].prev = id;
+  before.next = id;
+  addresses_.insert(records_, id);
+  list(id);
+  return id;
+}
+
+void ProgramHeapIndex::remove_block(BlockId id) {
+  BlockRecord& record = records_[id];
+  if (record.prev != kNoBlock)
+    records_[record.prev].next = record.next;
+  if (record.next != kNoBlock)
+    records_[record.next].prev = record.prev;
+  addresses_.erase(records_, id);
+  bool was_free = !record.in_use();
+  Listing listing = listing_of(id);
+  record.set(0, true);  // no entry naming this record stands any more
+  if (was_free)
+    unlist(listing);
+  records_.destroy(id);
+}
+
+void ProgramHeapIndex::set_block(BlockId id, uint64_t size, bool in_use) {
+  BlockRecord& record = records_[id];
+  bool was_free = !record.in_use();
+  Listing listing = listing_of(id);
+  record.set(size, in_use);
+  if (was_free)
+    unlist(listing);
+  if (!in_use)
+    list(id);
+}
+
+std::size_t ProgramHeapIndex::bytes() const {
+  std::size_t total = records_.bytes() + addresses_.bytes() + large_.bytes();
+  for (const FreeClass& free_class : classes_)
+    total += free_class.bytes();
+  return total;
+}
+
+ProgramHeapIndex::Listing ProgramHeapIndex::listing_of(BlockId id) const {
+  const BlockRecord& record = records_[id];
+  return Listing{FreeEntry{fit_order(record.region, record.header), id}, record.size(),
+                 record.large_node};
+}
+
+// The class order is touched only where a first block changes.
+void ProgramHeapIndex::list(BlockId id) {
+  BlockRecord& record = records_[id];
+  Listing listing = listing_of(id);
+  if (listing.size > kLargestClassed) {
+    record.large_node = large_.insert(listing.entry, listing.size);
+    if (earlier(listing.entry, order_.leaf(kLargeLeaf)))
+      order_.set(kLargeLeaf, listing.entry);
+    return;
+  }
+  std::size_t at = class_of(listing.size);
+  classes_[at].add(records_, listing.size, listing.entry);
+  if (earlier(listing.entry, order_.leaf(at)))
+    order_.set(at, listing.entry);
+}
+
+// The record has already changed, so the block's old entry no longer stands.
+void ProgramHeapIndex::unlist(const Listing& listing) {
+  if (listing.size > kLargestClassed) {
+    large_.erase(listing.large_node);
+    if (same_place(order_.leaf(kLargeLeaf), listing.entry))
+      order_.set(kLargeLeaf, large_.first());
+    return;
+  }
+  std::size_t at = class_of(listing.size);
+  classes_[at].remove(records_, listing.size, listing.entry);
+  if (same_place(order_.leaf(at), listing.entry))
+    order_.set(at, classes_[at].first());
+}
+
+void ProgramHeapIndex::release_all() {
+  records_.release_all();
+  addresses_.release_all();
+  large_.release_all();
+  for (FreeClass& free_class : classes_)
+    free_class.release_all();
 }
 
 }  // namespace qorven

@@ -1,67 +1,69 @@
 // Where the program heap's blocks are, kept in host memory beside the
-// regions: a block tree per region, a max tree over the regions' largest free
-// blocks (the first region that fits) and the regions sorted by address (the
-// region of a payload).
+// regions: a record per block with its address neighbours, a hash of the
+// records by header address, and the free blocks in first-fit order, exact
+// size classes up to kLargestClassed bytes and a tree for larger ones.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
+#include "program_heap_addresses.h"
+#include "program_heap_classes.h"
+#include "program_heap_order.h"
+#include "program_heap_record.h"
 #include "program_heap_tree.h"
 
 namespace qorven {
 
 inline constexpr std::size_t kProgramHeapRegions = 128;
 
-struct BlockRef {
-  std::size_t region;
-  BlockId block;
-};
-
-struct BlockAround {
-  std::size_t region;
-  BlockNeighbours blocks;
-};
-
 class ProgramHeapIndex {
  public:
-  // Makes room for `blocks` new blocks before anything changes.
-  bool reserve(std::size_t blocks) { return pool_.reserve(blocks); }
-  BlockNode& node(BlockId id) { return pool_[id]; }
+  // Free blocks up to this size have a class of their own.
+  static constexpr uint64_t kLargestClassed = 16 * (ClassOrder::kLeaves - 1);
 
-  // A new region, tiled by one free block.
-  void add_region(std::size_t region, uint64_t base, uint64_t bytes);
+  // Makes room for `blocks` new blocks before anything changes.
+  bool reserve(std::size_t blocks);
+  // Makes room to list one more free block of `size` bytes.
+  bool reserve_free(uint64_t size);
+  const BlockRecord& record(BlockId id) const { return records_[id]; }
+
+  // A new region, tiled by one free block; returns that block.
+  BlockId add_region(std::size_t region, uint64_t base, uint64_t bytes);
   void drop_region(std::size_t region);
-  // The first free block of at least `size` bytes: regions in index order,
-  // blocks in address order.
-  std::optional<BlockRef> first_fit(uint64_t size) const;
-  std::optional<BlockAround> find(uint64_t header) const;
-  // A free block right after block `prev`.
-  void add_free_block(std::size_t region, BlockId prev, uint64_t header, uint64_t size);
-  void remove_block(std::size_t region, BlockId id);
-  // Call after changing the size or use of block `id`.
-  void block_changed(std::size_t region, BlockId id);
-  bool single_block(std::size_t region) const { return trees_[region].single(pool_); }
+  // The first free block of at least `size` bytes (regions in index order,
+  // blocks in address order), or kNoBlock.
+  BlockId first_fit(uint64_t size) const;
+  // The block whose header is at `header`, or kNoBlock.
+  BlockId find(uint64_t header) const { return addresses_.find(records_, header); }
+  // A free block of `size` bytes at `header`, right after block `prev`.
+  BlockId add_free_block(BlockId prev, uint64_t header, uint64_t size);
+  void remove_block(BlockId id);
+  void set_block(BlockId id, uint64_t size, bool in_use);
+
+  // Host memory the index holds.
+  std::size_t bytes() const;
 
  private:
-  struct Span {
-    uint64_t base;
-    uint64_t end;
-    std::size_t region;
+  struct Listing {
+    FreeEntry entry;
+    uint64_t size;
+    BlockId large_node;
   };
 
-  void update_fit(std::size_t region);
-  void add_span(const Span& span);
-  void remove_span(std::size_t region);
+  Listing listing_of(BlockId id) const;
+  void list(BlockId id);
+  void unlist(const Listing& listing);
+  void release_all();
 
-  BlockPool pool_;
-  std::array<BlockTree, kProgramHeapRegions> trees_{};
-  // fit_[1] is the root; the leaf of region r is fit_[kProgramHeapRegions + r].
-  std::array<uint64_t, 2 * kProgramHeapRegions> fit_{};
-  std::array<Span, kProgramHeapRegions> spans_{};  // regions in use, by base address
-  std::size_t span_count_ = 0;
+  RecordPool records_;
+  BlockAddresses addresses_;
+  std::array<FreeClass, ClassOrder::kLeaves - 1> classes_{};
+  LargeFreeTree large_;
+  ClassOrder order_;
+  std::array<BlockId, kProgramHeapRegions> first_blocks_{};
+  std::size_t regions_in_use_ = 0;
 };
 
 }  // namespace qorven

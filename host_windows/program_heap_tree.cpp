@@ -1,227 +1,134 @@
 #include "program_heap_tree.h"
 
 #include <algorithm>
-#include <new>
 
 namespace qorven {
 namespace {
 
-// Node ids are 32 bits wide and id 0 is the empty subtree.
-constexpr std::size_t kMostNodes = std::size_t{1} << 32;
-constexpr std::size_t kFirstCapacity = 64;
-
 // A fixed mix of the address: the tree's shape depends only on which blocks
-// exist, and sequential addresses still spread evenly.
-uint32_t priority_of(uint64_t header) {
-  uint64_t z = header;
+// it holds, and sequential addresses still spread evenly.
+uint32_t priority_of(const FreeEntry& entry) {
+  uint64_t z = entry.order;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
   return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
-uint64_t own_free(const BlockNode& node) {
-  return node.in_use() ? 0 : node.size();
-}
-
-// Recomputes a node's largest free size; false if it did not change.
-bool pull(BlockPool& pool, BlockId id) {
-  BlockNode& node = pool[id];
-  uint64_t largest =
-      std::max({own_free(node), pool[node.left].largest_free, pool[node.right].largest_free});
-  if (largest == node.largest_free)
-    return false;
-  node.largest_free = largest;
-  return true;
-}
-
-// Climbs from `id` while the largest free sizes change.
-void pull_upwards(BlockPool& pool, BlockId id) {
-  while (id != kNoBlock && pull(pool, id))
-    id = pool[id].parent;
-}
-
-void destroy_below(BlockPool& pool, BlockId top) {
-  if (top == kNoBlock)
-    return;
-  destroy_below(pool, pool[top].left);
-  destroy_below(pool, pool[top].right);
-  pool.destroy(top);
-}
-
-BlockId leftmost(const BlockPool& pool, BlockId id) {
-  while (pool[id].left != kNoBlock)
-    id = pool[id].left;
-  return id;
-}
-
-BlockId rightmost(const BlockPool& pool, BlockId id) {
-  while (pool[id].right != kNoBlock)
-    id = pool[id].right;
-  return id;
-}
-
 }  // namespace
 
-bool BlockPool::reserve(std::size_t count) {
-  if (recycled_count_ >= count)
-    return true;
-  std::size_t wanted = std::max<std::size_t>(nodes_.size(), 1) + (count - recycled_count_);
-  if (wanted > kMostNodes)
+// Recomputes a node's largest block; false if it did not change.
+bool LargeFreeTree::pull(BlockId id) {
+  LargeNode& node = nodes_[id];
+  uint64_t largest = node.size;
+  if (node.left != kNoBlock)
+    largest = std::max(largest, nodes_[node.left].largest);
+  if (node.right != kNoBlock)
+    largest = std::max(largest, nodes_[node.right].largest);
+  if (largest == node.largest)
     return false;
-  if (wanted > nodes_.capacity()) {
-    std::size_t grown = std::max({wanted, nodes_.size() + nodes_.size() / 2, kFirstCapacity});
-    try {
-      nodes_.reserve(std::min(grown, kMostNodes));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-  if (nodes_.empty())
-    nodes_.push_back(BlockNode{});
+  node.largest = largest;
   return true;
 }
 
-BlockId BlockPool::create(uint64_t header, uint64_t size, bool in_use) {
-  BlockId id = recycled_;
-  if (id != kNoBlock) {
-    recycled_ = nodes_[id].left;
-    --recycled_count_;
+// Climbs from `id` while the largest sizes change.
+void LargeFreeTree::pull_upwards(BlockId id) {
+  while (id != kNoBlock && pull(id))
+    id = nodes_[id].parent;
+}
+
+BlockId& LargeFreeTree::link_to(BlockId id) {
+  BlockId parent = nodes_[id].parent;
+  if (parent == kNoBlock)
+    return root_;
+  return nodes_[parent].left == id ? nodes_[parent].left : nodes_[parent].right;
+}
+
+// Lifts `id` above its parent, keeping the order.
+void LargeFreeTree::rotate_up(BlockId id) {
+  BlockId parent = nodes_[id].parent;
+  link_to(parent) = id;
+  BlockId moved;
+  if (nodes_[parent].left == id) {
+    moved = nodes_[id].right;
+    nodes_[parent].left = moved;
+    nodes_[id].right = parent;
   } else {
-    id = static_cast<BlockId>(nodes_.size());
-    nodes_.emplace_back();
+    moved = nodes_[id].left;
+    nodes_[parent].right = moved;
+    nodes_[id].left = parent;
   }
-  BlockNode& node = nodes_[id];
-  node = BlockNode{header, 0, 0, kNoBlock, kNoBlock, kNoBlock, priority_of(header)};
-  node.set(size, in_use);
-  node.largest_free = own_free(node);
+  if (moved != kNoBlock)
+    nodes_[moved].parent = parent;
+  nodes_[id].parent = nodes_[parent].parent;
+  nodes_[parent].parent = id;
+  pull(parent);
+  pull(id);
+}
+
+BlockId LargeFreeTree::insert(const FreeEntry& entry, uint64_t size) {
+  BlockId id = nodes_.create();
+  nodes_[id] = LargeNode{entry, size, size, kNoBlock, kNoBlock, kNoBlock};
+  BlockId parent = kNoBlock;
+  for (BlockId at = root_; at != kNoBlock;) {
+    parent = at;
+    at = earlier(entry, nodes_[at].entry) ? nodes_[at].left : nodes_[at].right;
+  }
+  nodes_[id].parent = parent;
+  if (parent == kNoBlock)
+    root_ = id;
+  else if (earlier(entry, nodes_[parent].entry))
+    nodes_[parent].left = id;
+  else
+    nodes_[parent].right = id;
+  uint32_t priority = priority_of(entry);
+  while (nodes_[id].parent != kNoBlock && priority > priority_of(nodes_[nodes_[id].parent].entry)) {
+    rotate_up(id);
+  }
+  pull_upwards(nodes_[id].parent);
   return id;
 }
 
-void BlockPool::destroy(BlockId id) {
-  nodes_[id].left = recycled_;
-  recycled_ = id;
-  ++recycled_count_;
-}
-
-void BlockPool::release_all() {
-  std::vector<BlockNode>().swap(nodes_);
-  recycled_ = kNoBlock;
-  recycled_count_ = 0;
-}
-
-bool BlockTree::single(const BlockPool& pool) const {
-  return root_ != kNoBlock && pool[root_].left == kNoBlock && pool[root_].right == kNoBlock;
-}
-
-BlockId BlockTree::first_fit(const BlockPool& pool, uint64_t size) const {
-  if (largest_free(pool) < size)
-    return kNoBlock;
-  BlockId id = root_;
-  while (id != kNoBlock) {
-    const BlockNode& node = pool[id];
-    if (pool[node.left].largest_free >= size) {
-      id = node.left;
-    } else if (own_free(node) >= size) {
-      return id;
-    } else {
-      id = node.right;
-    }
+void LargeFreeTree::erase(BlockId id) {
+  while (nodes_[id].left != kNoBlock && nodes_[id].right != kNoBlock) {
+    BlockId left = nodes_[id].left;
+    BlockId right = nodes_[id].right;
+    rotate_up(priority_of(nodes_[left].entry) > priority_of(nodes_[right].entry) ? left : right);
   }
-  return kNoBlock;
-}
-
-BlockNeighbours BlockTree::find(const BlockPool& pool, uint64_t header) const {
-  BlockNeighbours around;
-  BlockId id = root_;
-  while (id != kNoBlock) {
-    const BlockNode& node = pool[id];
-    if (header < node.header) {
-      around.next = id;
-      id = node.left;
-    } else if (header > node.header) {
-      around.prev = id;
-      id = node.right;
-    } else {
-      around.block = id;
-      if (node.left != kNoBlock)
-        around.prev = rightmost(pool, node.left);
-      if (node.right != kNoBlock)
-        around.next = leftmost(pool, node.right);
-      return around;
-    }
-  }
-  return BlockNeighbours{};
-}
-
-BlockId& BlockTree::link_to(BlockPool& pool, BlockId id) {
-  BlockId parent = pool[id].parent;
-  if (parent == kNoBlock)
-    return root_;
-  return pool[parent].left == id ? pool[parent].left : pool[parent].right;
-}
-
-// Lifts `id` above its parent, keeping the address order.
-void BlockTree::rotate_up(BlockPool& pool, BlockId id) {
-  BlockId parent = pool[id].parent;
-  link_to(pool, parent) = id;
-  BlockId moved;
-  if (pool[parent].left == id) {
-    moved = pool[id].right;
-    pool[parent].left = moved;
-    pool[id].right = parent;
-  } else {
-    moved = pool[id].left;
-    pool[parent].right = moved;
-    pool[id].left = parent;
-  }
-  if (moved != kNoBlock)
-    pool[moved].parent = parent;
-  pool[id].parent = pool[parent].parent;
-  pool[parent].parent = id;
-  pull(pool, parent);
-  pull(pool, id);
-}
-
-void BlockTree::insert_after(BlockPool& pool, BlockId prev, BlockId id) {
-  if (root_ == kNoBlock) {
-    root_ = id;
-    return;
-  }
-  BlockId parent = prev;
-  if (pool[prev].right == kNoBlock) {
-    pool[prev].right = id;
-  } else {
-    parent = leftmost(pool, pool[prev].right);
-    pool[parent].left = id;
-  }
-  pool[id].parent = parent;
-  while (pool[id].parent != kNoBlock && pool[id].priority > pool[pool[id].parent].priority) {
-    rotate_up(pool, id);
-  }
-  pull_upwards(pool, pool[id].parent);
-}
-
-void BlockTree::erase(BlockPool& pool, BlockId id) {
-  while (pool[id].left != kNoBlock && pool[id].right != kNoBlock) {
-    BlockId left = pool[id].left;
-    BlockId right = pool[id].right;
-    rotate_up(pool, pool[left].priority > pool[right].priority ? left : right);
-  }
-  BlockId child = pool[id].left != kNoBlock ? pool[id].left : pool[id].right;
-  BlockId parent = pool[id].parent;
-  link_to(pool, id) = child;
+  BlockId child = nodes_[id].left != kNoBlock ? nodes_[id].left : nodes_[id].right;
+  BlockId parent = nodes_[id].parent;
+  link_to(id) = child;
   if (child != kNoBlock)
-    pool[child].parent = parent;
-  pool.destroy(id);
-  pull_upwards(pool, parent);
+    nodes_[child].parent = parent;
+  nodes_.destroy(id);
+  pull_upwards(parent);
 }
 
-void BlockTree::refresh(BlockPool& pool, BlockId id) const {
-  pull_upwards(pool, id);
+FreeEntry LargeFreeTree::first_fit(uint64_t size) const {
+  BlockId id = root_;
+  if (id == kNoBlock || nodes_[id].largest < size)
+    return kNoFreeEntry;
+  while (true) {
+    const LargeNode& node = nodes_[id];
+    if (node.left != kNoBlock && nodes_[node.left].largest >= size)
+      id = node.left;
+    else if (node.size >= size)
+      return node.entry;
+    else
+      id = node.right;
+  }
 }
 
-void BlockTree::clear(BlockPool& pool) {
-  destroy_below(pool, root_);
+FreeEntry LargeFreeTree::first() const {
+  if (root_ == kNoBlock)
+    return kNoFreeEntry;
+  BlockId id = root_;
+  while (nodes_[id].left != kNoBlock)
+    id = nodes_[id].left;
+  return nodes_[id].entry;
+}
+
+void LargeFreeTree::release_all() {
+  nodes_.release_all();
   root_ = kNoBlock;
 }
 

@@ -24,6 +24,8 @@ struct TraceShape {
   std::size_t most_live;
   unsigned refuse_pages_percent;
   unsigned refuse_release_percent;
+  // Most requests just below and above the largest size class, and tiny ones.
+  bool around_class_bound = false;
 };
 
 struct Live {
@@ -81,6 +83,8 @@ class Lockstep {
   uint64_t pick(uint64_t below) { return random_() % below; }
 
   uint64_t request_size() {
+    if (shape_.around_class_bound && pick(4) != 0)
+      return pick(2) == 0 ? 1 + pick(48) : ProgramHeapIndex::kLargestClassed - 64 + pick(160);
     uint64_t kind = pick(100);
     if (kind < 20)
       return 1 + pick(64);
@@ -294,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TraceShape{"thousands_of_blocks", 3, 12000, 2500, 0, 0},
                       TraceShape{"pages_often_refused", 4, 15000, 300, 30, 0},
                       TraceShape{"releases_often_fail", 5, 15000, 60, 0, 40},
-                      TraceShape{"everything_fails_sometimes", 6, 15000, 150, 15, 15}),
+                      TraceShape{"everything_fails_sometimes", 6, 15000, 150, 15, 15},
+                      TraceShape{"around_the_largest_size_class", 7, 20000, 600, 0, 0, true},
+                      TraceShape{"many_small_blocks_in_few_classes", 8, 30000, 3000, 0, 5, true}),
     [](const ::testing::TestParamInfo<TraceShape>& info) { return info.param.name; });
 
 }  // namespace
