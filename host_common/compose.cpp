@@ -9,6 +9,8 @@ namespace tavix_fb {
 
 namespace {
 
+constexpr int64_t FramePixels = int64_t{DisplayWidth} * DisplayHeight;
+
 struct StackOrder {
   std::array<int32_t, LayerCount - 1> index;
   int32_t count = 0;
@@ -34,26 +36,65 @@ StackOrder stacking_order() {
   return order;
 }
 
-void compose_layer(const layer_record& layer, compose_row_fn compose_row) {
-  const int64_t top = std::max<int64_t>(layer.y, 0);
-  const int64_t bottom = std::min<int64_t>(int64_t{layer.y} + layer.height, DisplayHeight);
-  const int64_t left = std::max<int64_t>(layer.x, 0);
-  const int64_t right = std::min<int64_t>(int64_t{layer.x} + layer.width, DisplayWidth);
-  if (right <= left || bottom <= top) {
+// The display rectangle a layer covers, clipped; empty when right <= left or
+// bottom <= top.
+struct Covered {
+  int64_t top, bottom, left, right;
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+Covered covered_by(const layer_record& layer) {
+  return {std::max<int64_t>(layer.y, 0),
+          std::min<int64_t>(int64_t{layer.y} + layer.height, DisplayHeight),
+          std::max<int64_t>(layer.x, 0),
+          std::min<int64_t>(int64_t{layer.x} + layer.width, DisplayWidth)};
+}
+
+// Blends one covered row of the layer over the same pixels of `below`, a
+// full frame, into Display.
+void blend_row(const layer_record& layer, const Covered& covered, int64_t row,
+               const uint32_t* below, compose_over_fn compose_over) {
+  const uint32_t* source =
+      layer.pixels + uint64_t(row - layer.y) * layer.width + uint64_t(covered.left - layer.x);
+  const int64_t at = row * DisplayWidth + covered.left;
+  compose_over(Display + at, below + at, source, size_t(covered.right - covered.left),
+               layer.opacity);
+}
+
+void copy_base(int64_t from, int64_t to) {
+  std::memcpy(Display + from, Layers[0].pixels + from, sizeof(uint32_t) * size_t(to - from));
+}
+
+// The lowest layer blends straight from the base layer, and the pixels it
+// leaves uncovered are copied in frame order, so Display is written once.
+void compose_over_base(const layer_record& layer, compose_over_fn compose_over) {
+  const Covered covered = covered_by(layer);
+  int64_t copied = 0;
+  if (!covered.empty()) {
+    for (int64_t row = covered.top; row < covered.bottom; ++row) {
+      copy_base(copied, row * DisplayWidth + covered.left);
+      blend_row(layer, covered, row, Layers[0].pixels, compose_over);
+      copied = row * DisplayWidth + covered.right;
+    }
+  }
+  copy_base(copied, FramePixels);
+}
+
+void compose_layer(const layer_record& layer, compose_over_fn compose_over) {
+  const Covered covered = covered_by(layer);
+  if (covered.empty()) {
     return;
   }
-  for (int64_t row = top; row < bottom; ++row) {
-    const uint32_t* source =
-        layer.pixels + uint64_t(row - layer.y) * layer.width + uint64_t(left - layer.x);
-    compose_row(Display + row * DisplayWidth + left, source, size_t(right - left), layer.opacity);
+  for (int64_t row = covered.top; row < covered.bottom; ++row) {
+    blend_row(layer, covered, row, Display, compose_over);
   }
 }
 
 }  // namespace
 
-compose_row_fn compose_row_best() {
-  static const compose_row_fn best =
-      compose_row_avx2_supported() ? compose_row_avx2 : compose_row_scalar;
+compose_over_fn compose_over_best() {
+  static const compose_over_fn best =
+      compose_row_avx2_supported() ? compose_over_avx2 : compose_over_scalar;
   return best;
 }
 
@@ -61,11 +102,15 @@ void compose_layers() {
   if (Display == nullptr || Layers[0].pixels == nullptr) {
     return;
   }
-  std::memcpy(Display, Layers[0].pixels, sizeof(uint32_t) * DisplayWidth * DisplayHeight);
-  const compose_row_fn compose_row = compose_row_best();
   const StackOrder order = stacking_order();
-  for (int32_t i = 0; i < order.count; ++i) {
-    compose_layer(Layers[order.index[i]], compose_row);
+  if (order.count == 0) {
+    copy_base(0, FramePixels);
+    return;
+  }
+  const compose_over_fn compose_over = compose_over_best();
+  compose_over_base(Layers[order.index[0]], compose_over);
+  for (int32_t i = 1; i < order.count; ++i) {
+    compose_layer(Layers[order.index[i]], compose_over);
   }
 }
 

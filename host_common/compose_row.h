@@ -1,7 +1,7 @@
 // Row kernels of the composition: blend a run of layer pixels, scaled by the
-// layer's opacity, over a run of Display pixels. Display is always opaque
-// there, so every kernel computes blend() with destination alpha 255, where
-// the divisor is the constant 255 * 255 and the result is
+// layer's opacity, over a run of opaque pixels (Display, or the base layer
+// under the lowest layer). Every kernel computes blend() with destination
+// alpha 255, where the divisor is the constant 255 * 255 and the result is
 // channel = (d * (255 - a) + s * a + 127) / 255 with a = (alpha * opacity + 127) / 255.
 #pragma once
 
@@ -10,23 +10,39 @@
 
 namespace tavix_fb {
 
+// Blends count layer pixels from source, scaled by opacity, over the opaque
+// pixels at below and stores the result at destination. below may be
+// destination itself; otherwise the two runs must not overlap.
+using compose_over_fn = void (*)(uint32_t* destination, const uint32_t* below,
+                                 const uint32_t* source, size_t count, uint32_t opacity);
+// compose_over_fn in place: destination is also the run below.
 using compose_row_fn = void (*)(uint32_t* destination, const uint32_t* source, size_t count,
                                 uint32_t opacity);
 
 // Exact on every machine.
-void compose_row_scalar(uint32_t* destination, const uint32_t* source, size_t count,
-                        uint32_t opacity);
+void compose_over_scalar(uint32_t* destination, const uint32_t* below, const uint32_t* source,
+                         size_t count, uint32_t opacity);
 // Exact; callable only where compose_row_avx2_supported() holds.
-void compose_row_avx2(uint32_t* destination, const uint32_t* source, size_t count,
-                      uint32_t opacity);
+void compose_over_avx2(uint32_t* destination, const uint32_t* below, const uint32_t* source,
+                       size_t count, uint32_t opacity);
 bool compose_row_avx2_supported();
 
-// The fastest exact kernel this machine runs, chosen once.
-compose_row_fn compose_row_best();
+inline void compose_row_scalar(uint32_t* destination, const uint32_t* source, size_t count,
+                               uint32_t opacity) {
+  compose_over_scalar(destination, destination, source, count, opacity);
+}
+inline void compose_row_avx2(uint32_t* destination, const uint32_t* source, size_t count,
+                             uint32_t opacity) {
+  compose_over_avx2(destination, destination, source, count, opacity);
+}
 
-// x / 255 for x <= 65535, by reciprocal multiplication.
+// The fastest exact kernel this machine runs, chosen once.
+compose_over_fn compose_over_best();
+
+// x / 255 for x <= 65534: the high half of (x + 1) * 257. The vector kernels
+// use the same identity per 16-bit lane, folding the + 1 into their rounding.
 inline constexpr uint32_t divide_by_255(uint32_t x) {
-  return (x * 0x8081u) >> 23;
+  return ((x + 1) * 257) >> 16;
 }
 
 // Per 16-bit field, (v + 1 + (v >> 8)) >> 8 equals v / 255 for v <= 65534.

@@ -1,5 +1,6 @@
-// AVX2 row kernel: eight pixels at a time in 16-bit lanes, with whole
-// transparent or (at full opacity) opaque groups skipped or copied.
+// AVX2 row kernel: groups of eight pixels. The pixels below are opaque, so
+// every channel is (d * (255 - a) + s * a + 127) / 255: one multiply-add of
+// byte pairs gives the weighted sum and one high multiplication divides it.
 #include <immintrin.h>
 
 #include "compose_row.h"
@@ -10,75 +11,110 @@ namespace {
 
 #define TAVIX_AVX2 __attribute__((target("avx2")))
 
-// (x + 1 + (x >> 8)) >> 8 equals x / 255 for x <= 65534; every lane here
-// stays at or below 255 * 255 + 127.
-TAVIX_AVX2 inline __m256i divide_lanes_by_255(__m256i x) {
-  const __m256i sum =
-      _mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(1));
-  return _mm256_srli_epi16(sum, 8);
+// divide_by_255 lane by lane: (v - 1) / 255 for 1 <= v <= 65535.
+TAVIX_AVX2 inline __m256i divide_predecessor_by_255(__m256i v) {
+  return _mm256_mulhi_epu16(v, _mm256_set1_epi16(257));
 }
 
-// Byte shuffles that widen each pixel's alpha into its four 16-bit lanes, for
-// the two low and the two high pixels of each 128-bit half.
-TAVIX_AVX2 inline __m256i alpha_spread(char first, char second) {
+// (alpha * opacity + 127) / 255 in the low byte of each pixel.
+TAVIX_AVX2 inline __m256i faded_alpha(__m256i s, __m256i opacity) {
+  const __m256i scaled = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), opacity);
+  return divide_predecessor_by_255(_mm256_add_epi16(scaled, _mm256_set1_epi16(128)));
+}
+
+// The byte pair (255 - a, a) in every colour lane of an unpacked half, where
+// a is byte `first` of each pixel's alpha source and `second` = first + 4
+// names the next pixel. Alpha lanes get (255, 0), which keeps Display's 255.
+TAVIX_AVX2 inline __m256i weights(__m256i alpha, char first) {
   constexpr char Z = char(0x80);
-  return _mm256_setr_epi8(first, Z, first, Z, first, Z, first, Z, second, Z, second, Z, second, Z,
-                          second, Z, first, Z, first, Z, first, Z, first, Z, second, Z, second, Z,
-                          second, Z, second, Z);
+  const char second = char(first + 4);
+  const __m256i spread =
+      _mm256_setr_epi8(first, first, first, first, first, first, Z, Z, second, second, second,
+                       second, second, second, Z, Z, first, first, first, first, first, first, Z, Z,
+                       second, second, second, second, second, second, Z, Z);
+  return _mm256_xor_si256(_mm256_shuffle_epi8(alpha, spread), _mm256_set1_epi16(0x00FF));
 }
 
-template <bool FullOpacity>
-TAVIX_AVX2 inline __m256i effective_alpha(__m256i s, __m256i spread, __m256i opacity) {
-  const __m256i alpha = _mm256_shuffle_epi8(s, spread);
-  if constexpr (FullOpacity) {
-    return alpha;
-  } else {
-    return divide_lanes_by_255(
-        _mm256_add_epi16(_mm256_mullo_epi16(alpha, opacity), _mm256_set1_epi16(127)));
-  }
+// With channels biased to signed bytes, (255 - a) * (d - 128) + a * (s - 128)
+// stays within +-32640, so the saturating multiply-add is exact; adding 32768
+// restores d * (255 - a) + s * a + 128, one more than the dividend.
+TAVIX_AVX2 inline __m256i mix_lanes(__m256i weights, __m256i biased_pairs) {
+  const __m256i sum = _mm256_maddubs_epi16(weights, biased_pairs);
+  return divide_predecessor_by_255(_mm256_xor_si256(sum, _mm256_set1_epi16(short(0x8000))));
 }
 
-// d * (255 - a) + s * a + 127 rewritten as d * 255 + (s - d) * a + 127: the
-// true value fits in 16 bits, so lane arithmetic modulo 2^16 gives it exactly
-// with a single multiplication.
-TAVIX_AVX2 inline __m256i blend_lanes(__m256i d, __m256i s, __m256i a) {
-  const __m256i d255 = _mm256_sub_epi16(_mm256_slli_epi16(d, 8), d);
-  const __m256i mixed = _mm256_mullo_epi16(_mm256_sub_epi16(s, d), a);
-  return divide_lanes_by_255(
-      _mm256_add_epi16(_mm256_add_epi16(d255, mixed), _mm256_set1_epi16(127)));
-}
-
-template <bool FullOpacity>
-TAVIX_AVX2 inline __m256i blend_group(__m256i d, __m256i s, __m256i opacity) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i low_alpha = effective_alpha<FullOpacity>(s, alpha_spread(3, 7), opacity);
-  const __m256i high_alpha = effective_alpha<FullOpacity>(s, alpha_spread(11, 15), opacity);
-  const __m256i low =
-      blend_lanes(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), low_alpha);
+// Blends eight source pixels over eight opaque ones, with each pixel's
+// effective alpha at byte `at` of its lane in `alpha`.
+TAVIX_AVX2 inline __m256i blend_group(__m256i d, __m256i s, __m256i alpha, char at) {
+  const __m256i bias = _mm256_set1_epi8(char(0x80));
+  const __m256i biased_d = _mm256_xor_si256(d, bias);
+  const __m256i biased_s = _mm256_xor_si256(s, bias);
+  const __m256i low = mix_lanes(weights(alpha, at), _mm256_unpacklo_epi8(biased_d, biased_s));
   const __m256i high =
-      blend_lanes(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), high_alpha);
+      mix_lanes(weights(alpha, char(at + 8)), _mm256_unpackhi_epi8(biased_d, biased_s));
   return _mm256_packus_epi16(low, high);
 }
 
 template <bool FullOpacity>
-TAVIX_AVX2 size_t compose_groups(uint32_t* destination, const uint32_t* source, size_t count,
-                                 uint32_t opacity) {
+TAVIX_AVX2 inline __m256i compose_group(__m256i d, __m256i s, __m256i opacity) {
+  if constexpr (FullOpacity) {
+    return blend_group(d, s, s, 3);
+  } else {
+    return blend_group(d, s, faded_alpha(s, opacity), 0);
+  }
+}
+
+// Groups per block. A block is classified once: skipped when transparent,
+// copied when opaque at full opacity, else blended group by group without
+// branches, since a mispredicted branch costs more than blending a group.
+constexpr size_t BlockGroups = 8;
+constexpr size_t BlockPixels = 8 * BlockGroups;
+
+TAVIX_AVX2 inline __m256i load(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+TAVIX_AVX2 inline void store(uint32_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+template <bool FullOpacity>
+TAVIX_AVX2 size_t compose_groups(uint32_t* destination, const uint32_t* below,
+                                 const uint32_t* source, size_t count, uint32_t opacity) {
   const __m256i alpha_mask = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i opacity_lanes = _mm256_set1_epi16(short(opacity));
+  const bool in_place = below == destination;
   size_t i = 0;
+  for (; i + BlockPixels <= count; i += BlockPixels) {
+    __m256i s[BlockGroups];
+    __m256i any = _mm256_setzero_si256();
+    __m256i all = alpha_mask;
+    for (size_t g = 0; g < BlockGroups; ++g) {
+      s[g] = load(source + i + 8 * g);
+      any = _mm256_or_si256(any, s[g]);
+      all = _mm256_and_si256(all, s[g]);
+    }
+    if (_mm256_testz_si256(any, alpha_mask)) {
+      if (!in_place) {
+        for (size_t g = 0; g < BlockGroups; ++g) {
+          store(destination + i + 8 * g, load(below + i + 8 * g));
+        }
+      }
+      continue;
+    }
+    if (FullOpacity && _mm256_testc_si256(all, alpha_mask)) {
+      for (size_t g = 0; g < BlockGroups; ++g) {
+        store(destination + i + 8 * g, s[g]);
+      }
+      continue;
+    }
+    for (size_t g = 0; g < BlockGroups; ++g) {
+      store(destination + i + 8 * g,
+            compose_group<FullOpacity>(load(below + i + 8 * g), s[g], opacity_lanes));
+    }
+  }
   for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-    const __m256i alpha = _mm256_and_si256(s, alpha_mask);
-    if (_mm256_testz_si256(alpha, alpha_mask)) {
-      continue;
-    }
-    auto* target = reinterpret_cast<__m256i*>(destination + i);
-    if (FullOpacity && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alpha_mask)) == -1) {
-      _mm256_storeu_si256(target, s);
-      continue;
-    }
-    const __m256i blended = blend_group<FullOpacity>(_mm256_loadu_si256(target), s, opacity_lanes);
-    _mm256_storeu_si256(target, _mm256_or_si256(blended, alpha_mask));
+    store(destination + i,
+          compose_group<FullOpacity>(load(below + i), load(source + i), opacity_lanes));
   }
   return i;
 }
@@ -90,11 +126,12 @@ bool compose_row_avx2_supported() {
   return __builtin_cpu_supports("avx2");
 }
 
-TAVIX_AVX2 void compose_row_avx2(uint32_t* destination, const uint32_t* source, size_t count,
-                                 uint32_t opacity) {
-  const size_t done = opacity == 255 ? compose_groups<true>(destination, source, count, opacity)
-                                     : compose_groups<false>(destination, source, count, opacity);
-  compose_row_scalar(destination + done, source + done, count - done, opacity);
+TAVIX_AVX2 void compose_over_avx2(uint32_t* destination, const uint32_t* below,
+                                  const uint32_t* source, size_t count, uint32_t opacity) {
+  const size_t done = opacity == 255
+                          ? compose_groups<true>(destination, below, source, count, opacity)
+                          : compose_groups<false>(destination, below, source, count, opacity);
+  compose_over_scalar(destination + done, below + done, source + done, count - done, opacity);
 }
 
 }  // namespace tavix_fb

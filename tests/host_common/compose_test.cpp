@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "compose_row.h"
 #include "framebuffer_fixture.h"
 
 namespace tavix_fb {
@@ -133,6 +134,70 @@ TEST_F(Compose, HiddenAndFadedLayersAreLeftOut) {
   ASSERT_EQ(layer_opacity(faded, 1), 0);
   compose_layers();
   EXPECT_EQ(Display[0], blend(0xFF203040u, 0xFFFFFFFFu, 1));
+}
+
+TEST_F(Compose, LowestLayerOffDisplayStillCopiesTheBase) {
+  gfx_color(0xFF203040);
+  gfx_clear();
+  const int32_t hidden_away = layer_create(8, 8);
+  const int32_t shown = layer_create(4, 4);
+  layer_position(hidden_away, INT32_MIN, 0);
+  layer_position(shown, 956, 636);
+  for (int32_t index : {hidden_away, shown}) {
+    layer_select(index);
+    gfx_color(0x80FFFFFF);
+    gfx_clear();
+  }
+  expect_display_matches_reference();
+}
+
+// The vector kernels use the same reciprocal lane by lane.
+TEST(ComposeDivide, ExactUpTo65534) {
+  for (uint32_t x = 0; x <= 65534; ++x) {
+    ASSERT_EQ(divide_by_255(x), x / 255) << x;
+  }
+}
+
+struct OverKernel {
+  const char* name;
+  compose_over_fn run;
+};
+
+std::vector<OverKernel> over_kernels() {
+  std::vector<OverKernel> result{{"scalar", compose_over_scalar}};
+  if (compose_row_avx2_supported()) {
+    result.push_back({"avx2", compose_over_avx2});
+  }
+  return result;
+}
+
+// Runs up to past two vector blocks, from unaligned starts, both in place and
+// from a separate run below, so every block, group and tail path meets each
+// kind of pixel.
+TEST(ComposeKernel, ExactOverSeparateOrSameRunBelow) {
+  std::mt19937 random(11);
+  for (const OverKernel& kernel : over_kernels()) {
+    for (size_t length = 0; length < 150; ++length) {
+      for (uint32_t opacity : {255u, 200u, 1u}) {
+        std::vector<uint32_t> below = random_pixels(random, length + 1);
+        for (uint32_t& d : below) {
+          d |= 0xFF000000u;
+        }
+        const std::vector<uint32_t> source = random_pixels(random, length + 1);
+        std::vector<uint32_t> separate(length + 1, 0x12345678u);
+        std::vector<uint32_t> same = below;
+        kernel.run(separate.data() + 1, below.data() + 1, source.data() + 1, length, opacity);
+        kernel.run(same.data() + 1, same.data() + 1, source.data() + 1, length, opacity);
+        ASSERT_EQ(separate[0], 0x12345678u) << kernel.name << " length " << length;
+        ASSERT_EQ(same[0], below[0]) << kernel.name << " length " << length;
+        for (size_t i = 1; i <= length; ++i) {
+          const uint32_t expected = blend(below[i], source[i], opacity);
+          ASSERT_EQ(separate[i], expected) << kernel.name << " length " << length << " at " << i;
+          ASSERT_EQ(same[i], expected) << kernel.name << " length " << length << " at " << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
