@@ -2,7 +2,8 @@
 # install_check.sh CMAKE BUILD SOURCE_ROOT GENERATOR MAKE_PROGRAM CC CXX [--env NAME=VALUE]...
 # Installs the TAVIX build BUILD into a scratch prefix, builds the outside
 # project beside this script against the installed copy alone, and runs its
-# applications (the --env settings apply to those runs only).
+# applications, directly and through the installed tavix-load (the --env
+# settings apply to those runs only).
 set -euo pipefail
 cmake=$1 build=$2 source_root=$3 generator=$4 make_program=$5 cc=$6 cxx=$7
 shift 7
@@ -39,3 +40,7 @@ bash "$here/check_elf.sh" "$outside/hello"
 bash "$here/expect_run.sh" "${environment[@]}" --exit 3 --stdout "hello [one two]\\n" -- \
   "$outside/hello" one two
 bash "$here/expect_run.sh" "${environment[@]}" --stdout "caught outside\\n" -- "$outside/greet"
+# The installed loader finds the installed host library from its own place.
+mkdir "$scratch/alone" && cp "$outside/hello" "$scratch/alone/"
+bash "$here/expect_run.sh" "${environment[@]}" --exit 3 --stdout "hello [three]\\n" -- \
+  "$prefix/bin/tavix-load" "$scratch/alone/hello" three

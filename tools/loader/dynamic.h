@@ -1,0 +1,30 @@
+// What the loader takes from the application's dynamic section.
+#ifndef TAVIX_TOOLS_LOADER_DYNAMIC_H
+#define TAVIX_TOOLS_LOADER_DYNAMIC_H
+
+#include <elf.h>
+
+#include <cstdint>
+#include <span>
+
+#include "elf_file.h"
+#include "image.h"
+
+namespace tavix_load {
+
+struct DynamicInfo {
+  std::span<const Elf64_Rela> relocations;      // DT_RELA
+  std::span<const Elf64_Rela> plt_relocations;  // DT_JMPREL
+  uint64_t symbols = 0;                         // DT_SYMTAB
+  uint64_t strings = 0;                         // DT_STRTAB
+  uint64_t strings_size = 0;                    // DT_STRSZ
+  uint64_t gnu_hash = 0;                        // DT_GNU_HASH
+};
+
+// Reads and checks the dynamic section: a PIE with RELA relocations, a GNU
+// hash table, no text relocations, needing nothing but libqorven.so.
+DynamicInfo read_dynamic(const ElfFile& file, const Image& image);
+
+}  // namespace tavix_load
+
+#endif

@@ -1,0 +1,117 @@
+// tavix-load [--host LIBRARY] APPLICATION [ARGUMENT...]
+//
+// Maps an application PIE, binds its imports to the host library (by
+// default the libqorven.so beside the application, else the loader's own),
+// and runs its tavix_elf_entry under that host's TavixRun with the
+// arguments after APPLICATION. The exit code is the application's; a file
+// the loader refuses gives one line on stderr and exit code 1.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "argument_line.h"
+#include "dynamic.h"
+#include "elf_file.h"
+#include "host.h"
+#include "image.h"
+#include "load_error.h"
+#include "relocate.h"
+#include "symbols.h"
+
+namespace tavix_load {
+namespace {
+
+constexpr const char* kEntryName = "tavix_elf_entry";
+
+struct Options {
+  std::string host;
+  std::string application;
+  int first_argument = 0;  // argv index of the application's path
+};
+
+// The mapped application's entry, for the loader's own entry to call.
+tavix_entry Application = nullptr;
+
+TAVIX_CALL int32_t enter_application(const tavix_api* api) {
+  return Application(api);
+}
+
+// The first libqorven.so beside the application (its $ORIGIN), beside the
+// loader (the build tree) or in the loader's ../lib (an install prefix);
+// else the library search path. Found here rather than through a run path:
+// a sanitizer's dlopen would search its own.
+std::string default_host(const std::string& application) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::path loader_dir = fs::read_symlink("/proc/self/exe", ignored).parent_path();
+  for (const fs::path& dir : {fs::absolute(application, ignored).parent_path(), loader_dir,
+                              loader_dir.parent_path() / "lib"}) {
+    fs::path candidate = dir / "libqorven.so";
+    if (!dir.empty() && fs::exists(candidate, ignored))
+      return candidate.string();
+  }
+  return "libqorven.so";
+}
+
+bool parse_options(int argc, char** argv, Options& options) {
+  int index = 1;
+  if (index + 1 < argc && std::strcmp(argv[index], "--host") == 0) {
+    options.host = argv[index + 1];
+    index += 2;
+  }
+  if (index >= argc)
+    return false;
+  options.application = argv[index];
+  options.first_argument = index;
+  if (options.host.empty())
+    options.host = default_host(options.application);
+  return true;
+}
+
+tavix_entry find_entry(const Image& image, const SymbolTable& symbols) {
+  const Elf64_Sym* entry = symbols.find(kEntryName);
+  if (entry == nullptr || entry->st_shndx == SHN_UNDEF)
+    throw LoadError(std::string("does not export ") + kEntryName);
+  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC || !image.executable(entry->st_value))
+    throw LoadError(std::string(kEntryName) + " is not code in an executable segment");
+  return reinterpret_cast<tavix_entry>(image.address(entry->st_value));
+}
+
+int load_and_run(const Options& options, int argc, char** argv) {
+  ElfFile file = read_elf_file(options.application);
+  Image image(file);
+  DynamicInfo dynamic = read_dynamic(file, image);
+  SymbolTable symbols(image, dynamic);
+  Application = find_entry(image, symbols);
+
+  HostLibrary host(options.host);
+  ImportResolver resolve = [&host](std::string_view name) { return host.export_address(name); };
+  apply_relocations(image, dynamic.relocations, symbols, resolve);
+  apply_relocations(image, dynamic.plt_relocations, symbols, resolve);
+  image.protect();
+
+  // The application's path stands where a process has its program name.
+  char line[tavix_app::kArgumentLineSize];
+  tavix_app::join_arguments(line, static_cast<size_t>(argc - options.first_argument),
+                            argv + options.first_argument);
+  return host.run(enter_application, line);
+}
+
+}  // namespace
+}  // namespace tavix_load
+
+int main(int argc, char** argv) {
+  tavix_load::Options options;
+  if (!tavix_load::parse_options(argc, argv, options)) {
+    std::fputs("usage: tavix-load [--host LIBRARY] APPLICATION [ARGUMENT...]\n", stderr);
+    return 1;
+  }
+  try {
+    return tavix_load::load_and_run(options, argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tavix-load: %s: %s\n", options.application.c_str(), error.what());
+    return 1;
+  }
+}
