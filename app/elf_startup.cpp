@@ -26,13 +26,8 @@ int linux_main(const uint64_t* stack) {
   tavix_app::join_arguments(line, stack[0], reinterpret_cast<char* const*>(stack + 1));
   tavix_linux_set_arguments(line);
 
-  tavix_descriptor descriptor{};
-  descriptor.size = sizeof descriptor;
-  descriptor.version_major = 1;
-  descriptor.version_minor = 0;
-  descriptor.api_bytes = 1528;
-  descriptor.api_level = 19;
-  descriptor.services = tavix_app_required_services | SERVICES_STARTUP;
+  const tavix_descriptor descriptor =
+      tavix_startup_descriptor(tavix_app_required_services | SERVICES_STARTUP);
   return TavixRun(linux_application, &descriptor);
 }
 

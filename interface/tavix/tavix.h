@@ -262,6 +262,17 @@ typedef struct tavix_api {
 
 typedef TAVIX_CALL int32_t (*tavix_entry)(const tavix_api* api);
 
+/* What the application start-up code declares it uses of the table. */
+#define TAVIX_STARTUP_API_BYTES 1528u
+#define TAVIX_STARTUP_API_LEVEL 19u
+
+/* The descriptor the application start-up code hands to TavixRun. */
+static inline tavix_descriptor tavix_startup_descriptor(uint64_t services) {
+  tavix_descriptor descriptor = {sizeof(tavix_descriptor), 1, 0, TAVIX_STARTUP_API_BYTES,
+                                 TAVIX_STARTUP_API_LEVEL, services};
+  return descriptor;
+}
+
 /* The host's entry: negotiates with the descriptor and runs the application. */
 TAVIX_CALL int32_t TavixRun(tavix_entry entry, const tavix_descriptor* descriptor);
 

@@ -5,16 +5,6 @@ namespace {
 Body CurrentBody;
 }
 
-tavix_descriptor startup_descriptor(uint64_t services) {
-  tavix_descriptor d{};
-  d.size = sizeof d;
-  d.version_major = 1;
-  d.version_minor = 0;
-  d.api_bytes = 1528;
-  d.api_level = 19;
-  d.services = services;
-  return d;
-}
 
 void set_entry_body(const Body& body) {
   CurrentBody = body;
@@ -32,7 +22,7 @@ int32_t run_in_host(const Body& body, const tavix_descriptor* descriptor) {
 }
 
 int32_t run_in_host(const Body& body) {
-  tavix_descriptor d = startup_descriptor();
+  tavix_descriptor d = tavix_startup_descriptor(SERVICES_STARTUP);
   return run_in_host(body, &d);
 }
 

@@ -12,9 +12,6 @@ namespace tavix_test {
 
 using Body = std::function<int32_t(const tavix_api& api)>;
 
-// A descriptor as the application start-up code builds it.
-tavix_descriptor startup_descriptor(uint64_t services = SERVICES_STARTUP);
-
 // Calls TavixRun with an ms_abi trampoline that runs `body`; returns the exit code.
 int32_t run_in_host(const Body& body);
 int32_t run_in_host(const Body& body, const tavix_descriptor* descriptor);

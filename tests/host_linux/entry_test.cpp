@@ -12,7 +12,6 @@
 #include "host_harness.h"
 
 using tavix_test::run_in_host;
-using tavix_test::startup_descriptor;
 
 namespace {
 
@@ -49,7 +48,7 @@ void PrintTo(const DescriptorCase& c, std::ostream* os) {
 class DescriptorMatrix : public ::testing::TestWithParam<DescriptorCase> {};
 
 TEST_P(DescriptorMatrix, AcceptsOrRefusesWithExactLine) {
-  tavix_descriptor d = startup_descriptor();
+  tavix_descriptor d = tavix_startup_descriptor(SERVICES_STARTUP);
   GetParam().change(d);
   bool called = false;
   testing::internal::CaptureStderr();
@@ -75,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Negotiation, DescriptorMatrix, ::testing::ValuesIn(kDes
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Negotiation, NullEntryOrDescriptorRefused) {
-  tavix_descriptor d = startup_descriptor();
+  tavix_descriptor d = tavix_startup_descriptor(SERVICES_STARTUP);
   testing::internal::CaptureStderr();
   EXPECT_EQ(TavixRun(nullptr, &d), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kIncompatible);

@@ -43,13 +43,7 @@ int32_t HostLibrary::run(tavix_entry entry, const char* arguments) const {
   auto* run_entry = function<decltype(TavixRun)>("TavixRun");
   set_arguments(arguments);
   // What an application's own start-up asks for by default.
-  tavix_descriptor descriptor{};
-  descriptor.size = sizeof descriptor;
-  descriptor.version_major = 1;
-  descriptor.version_minor = 0;
-  descriptor.api_bytes = 1528;
-  descriptor.api_level = 19;
-  descriptor.services = SERVICES_STARTUP;
+  const tavix_descriptor descriptor = tavix_startup_descriptor(SERVICES_STARTUP);
   return run_entry(entry, &descriptor);
 }
 
