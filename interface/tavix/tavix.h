@@ -268,8 +268,8 @@ typedef TAVIX_CALL int32_t (*tavix_entry)(const tavix_api* api);
 
 /* The descriptor the application start-up code hands to TavixRun. */
 static inline tavix_descriptor tavix_startup_descriptor(uint64_t services) {
-  tavix_descriptor descriptor = {sizeof(tavix_descriptor), 1, 0, TAVIX_STARTUP_API_BYTES,
-                                 TAVIX_STARTUP_API_LEVEL, services};
+  tavix_descriptor descriptor = {sizeof(tavix_descriptor), 1,       0, TAVIX_STARTUP_API_BYTES,
+                                 TAVIX_STARTUP_API_LEVEL,  services};
   return descriptor;
 }
 
