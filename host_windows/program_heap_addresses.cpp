@@ -24,10 +24,7 @@ void BlockAddresses::place(const RecordPool& records, BlockId id) {
 }
 
 // At most half the slots are in use, which keeps probe runs short.
-bool BlockAddresses::reserve(const RecordPool& records, std::size_t count) {
-  std::size_t wanted = count_ + count;
-  if (2 * wanted <= slots_.size())
-    return true;
+bool BlockAddresses::grow(const RecordPool& records, std::size_t wanted) {
   std::size_t size = slots_.empty() ? kFirstSlots : slots_.size();
   while (2 * wanted > size)
     size *= 2;

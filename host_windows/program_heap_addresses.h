@@ -14,7 +14,9 @@ namespace qorven {
 class BlockAddresses {
  public:
   // Makes room for `count` more entries; false when memory runs out.
-  bool reserve(const RecordPool& records, std::size_t count);
+  bool reserve(const RecordPool& records, std::size_t count) {
+    return 2 * (count_ + count) <= slots_.size() || grow(records, count_ + count);
+  }
   void insert(const RecordPool& records, BlockId id);
   void erase(const RecordPool& records, BlockId id);
   // The record whose header is at `header`, or kNoBlock.
@@ -24,6 +26,7 @@ class BlockAddresses {
   std::size_t bytes() const { return slots_.capacity() * sizeof(BlockId); }
 
  private:
+  bool grow(const RecordPool& records, std::size_t wanted);
   std::size_t home(uint64_t header) const;
   void place(const RecordPool& records, BlockId id);
 

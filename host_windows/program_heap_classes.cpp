@@ -7,8 +7,6 @@ namespace qorven {
 namespace {
 
 constexpr std::size_t kFirstEntries = 16;
-// Stale entries tolerated beyond the listed blocks before a clean-up.
-constexpr std::size_t kStaleSlack = 32;
 
 // The heap functions keep the greatest in front; "greater" here is earlier.
 // Lambdas, not function pointers, so that the comparisons are inlined.
@@ -25,9 +23,7 @@ bool current(const RecordPool& records, uint64_t size, const FreeEntry& entry) {
 
 }  // namespace
 
-bool FreeClass::reserve_one() {
-  if (entries_.size() < entries_.capacity())
-    return true;
+bool FreeClass::grow() {
   try {
     entries_.reserve(std::max(kFirstEntries, 2 * entries_.capacity()));
   } catch (const std::bad_alloc&) {
@@ -40,14 +36,16 @@ void FreeClass::add(const RecordPool& records, uint64_t size, const FreeEntry& e
   entries_.push_back(entry);
   std::push_heap(entries_.begin(), entries_.end(), kLater);
   ++listed_;
-  compact_if_stale(records, size);
+  if (too_stale())
+    compact(records, size);
 }
 
 void FreeClass::remove(const RecordPool& records, uint64_t size, const FreeEntry& entry) {
   --listed_;
   if (same_place(entries_.front(), entry))
     drop_stale_first(records, size);
-  compact_if_stale(records, size);
+  if (too_stale())
+    compact(records, size);
 }
 
 void FreeClass::drop_stale_first(const RecordPool& records, uint64_t size) {
@@ -59,9 +57,7 @@ void FreeClass::drop_stale_first(const RecordPool& records, uint64_t size) {
 
 // Keeps one entry per listed block; a sorted array is a valid heap. Runs in
 // place, so it never needs memory.
-void FreeClass::compact_if_stale(const RecordPool& records, uint64_t size) {
-  if (entries_.size() <= 2 * listed_ + kStaleSlack)
-    return;
+void FreeClass::compact(const RecordPool& records, uint64_t size) {
   std::erase_if(entries_, [&](const FreeEntry& entry) { return !current(records, size, entry); });
   std::sort(entries_.begin(), entries_.end(), kEarlier);
   entries_.erase(std::unique(entries_.begin(), entries_.end(), kSamePlace), entries_.end());

@@ -15,7 +15,7 @@ namespace qorven {
 class FreeClass {
  public:
   // Makes room for one more entry; false when memory runs out.
-  bool reserve_one();
+  bool reserve_one() { return entries_.size() < entries_.capacity() || grow(); }
   void add(const RecordPool& records, uint64_t size, const FreeEntry& entry);
   // Block `entry` has left the class; its record already says so.
   void remove(const RecordPool& records, uint64_t size, const FreeEntry& entry);
@@ -26,8 +26,13 @@ class FreeClass {
   std::size_t bytes() const { return entries_.capacity() * sizeof(FreeEntry); }
 
  private:
+  bool grow();
   void drop_stale_first(const RecordPool& records, uint64_t size);
-  void compact_if_stale(const RecordPool& records, uint64_t size);
+  bool too_stale() const { return entries_.size() > 2 * listed_ + kStaleSlack; }
+  void compact(const RecordPool& records, uint64_t size);
+
+  // Stale entries tolerated beyond the listed blocks before a clean-up.
+  static constexpr std::size_t kStaleSlack = 32;
 
   std::vector<FreeEntry> entries_;  // heap order: the first block in front
   std::size_t listed_ = 0;          // blocks of this class that are free

@@ -6,21 +6,7 @@ namespace {
 // The large tree's first block is the last leaf of the class order.
 constexpr std::size_t kLargeLeaf = ClassOrder::kLeaves - 1;
 
-std::size_t class_of(uint64_t size) {
-  return static_cast<std::size_t>(size / 16 - 1);
-}
-
 }  // namespace
-
-bool ProgramHeapIndex::reserve(std::size_t blocks) {
-  return records_.reserve(blocks) && addresses_.reserve(records_, blocks) && large_.reserve(blocks);
-}
-
-bool ProgramHeapIndex::reserve_free(uint64_t size) {
-  if (size > kLargestClassed)
-    return large_.reserve(1);
-  return classes_[class_of(size)].reserve_one();
-}
 
 BlockId ProgramHeapIndex::add_region(std::size_t region, uint64_t base, uint64_t bytes) {
   BlockId id = records_.create();

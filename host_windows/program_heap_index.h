@@ -24,9 +24,14 @@ class ProgramHeapIndex {
   static constexpr uint64_t kLargestClassed = 16 * (ClassOrder::kLeaves - 1);
 
   // Makes room for `blocks` new blocks before anything changes.
-  bool reserve(std::size_t blocks);
+  bool reserve(std::size_t blocks) {
+    return records_.reserve(blocks) && addresses_.reserve(records_, blocks) &&
+           large_.reserve(blocks);
+  }
   // Makes room to list one more free block of `size` bytes.
-  bool reserve_free(uint64_t size);
+  bool reserve_free(uint64_t size) {
+    return size > kLargestClassed ? large_.reserve(1) : classes_[class_of(size)].reserve_one();
+  }
   const BlockRecord& record(BlockId id) const { return records_[id]; }
 
   // A new region, tiled by one free block; returns that block.
@@ -52,6 +57,8 @@ class ProgramHeapIndex {
     BlockId large_node;
   };
 
+  // Sizes are multiples of 16; class 0 holds 16-byte blocks.
+  static std::size_t class_of(uint64_t size) { return static_cast<std::size_t>(size / 16 - 1); }
   Listing listing_of(BlockId id) const;
   void list(BlockId id);
   void unlist(const Listing& listing);

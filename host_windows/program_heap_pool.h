@@ -20,18 +20,7 @@ template <class Record, BlockId Record::*kChain>
 class IdPool {
  public:
   // Makes room for `count` creations; false when memory or ids run out.
-  bool reserve(std::size_t count) {
-    while (capacity() + recycled_count_ < used_ + count) {
-      if (capacity() >= kMostRecords)
-        return false;
-      try {
-        chunks_.push_back(std::make_unique<Record[]>(kChunkRecords));
-      } catch (const std::bad_alloc&) {
-        return false;
-      }
-    }
-    return true;
-  }
+  bool reserve(std::size_t count) { return has_room(count) || grow(count); }
 
   // A value-initialised record; room for it must have been reserved.
   BlockId create() {
@@ -71,6 +60,21 @@ class IdPool {
   static constexpr std::size_t kMostRecords = std::size_t{1} << 32;
 
   std::size_t capacity() const { return chunks_.size() << kChunkShift; }
+  bool has_room(std::size_t count) const { return capacity() + recycled_count_ >= used_ + count; }
+
+  // Out of line, so that reserve stays one compare where there is room.
+  [[gnu::noinline]] bool grow(std::size_t count) {
+    while (!has_room(count)) {
+      if (capacity() >= kMostRecords)
+        return false;
+      try {
+        chunks_.push_back(std::make_unique<Record[]>(kChunkRecords));
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    }
+    return true;
+  }
 
   std::vector<std::unique_ptr<Record[]>> chunks_;
   std::size_t used_ = 1;  // ids handed out so far; record 0 stays unused, all zero
