@@ -1,35 +1,37 @@
 #include "program_heap_order.h"
 
 namespace qorven {
-namespace {
 
-FreeEntry earlier_of(const FreeEntry& a, const FreeEntry& b) {
-  return earlier(b, a) ? b : a;
-}
-
-}  // namespace
-
+// Every leaf is a listed block, and no two listed blocks share a place, so
+// comparing orders alone tells whether an ancestor changes.
 void ClassOrder::set(std::size_t leaf, const FreeEntry& first) {
   std::size_t at = kLeaves + leaf;
-  nodes_[at] = first;
+  orders_[at] = first.order;
+  blocks_[at] = first.block;
   // Ancestors depend only on their children: stop where nothing changes.
   for (at /= 2; at >= 1; at /= 2) {
-    FreeEntry earliest = earlier_of(nodes_[2 * at], nodes_[2 * at + 1]);
-    if (nodes_[at] == earliest)
+    std::size_t left = 2 * at;
+    std::size_t earliest = orders_[left + 1] < orders_[left] ? left + 1 : left;
+    if (orders_[at] == orders_[earliest])
       return;
-    nodes_[at] = earliest;
+    orders_[at] = orders_[earliest];
+    blocks_[at] = blocks_[earliest];
   }
 }
 
 FreeEntry ClassOrder::first_from(std::size_t leaf) const {
-  FreeEntry best = kNoFreeEntry;
+  std::size_t best = 0;
   for (std::size_t low = kLeaves + leaf, high = 2 * kLeaves; low < high; low /= 2, high /= 2) {
-    if (low & 1)
-      best = earlier_of(best, nodes_[low++]);
-    if (high & 1)
-      best = earlier_of(best, nodes_[--high]);
+    if (low & 1) {
+      best = orders_[low] < orders_[best] ? low : best;
+      ++low;
+    }
+    if (high & 1) {
+      --high;
+      best = orders_[high] < orders_[best] ? high : best;
+    }
   }
-  return best;
+  return node(best);
 }
 
 }  // namespace qorven

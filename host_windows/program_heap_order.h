@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "program_heap_record.h"
 
@@ -13,14 +14,22 @@ class ClassOrder {
  public:
   static constexpr std::size_t kLeaves = 256;
 
-  ClassOrder() { nodes_.fill(kNoFreeEntry); }
+  ClassOrder() {
+    orders_.fill(kNoFreeEntry.order);
+    blocks_.fill(kNoFreeEntry.block);
+  }
   void set(std::size_t leaf, const FreeEntry& first);
-  const FreeEntry& leaf(std::size_t leaf) const { return nodes_[kLeaves + leaf]; }
+  FreeEntry leaf(std::size_t leaf) const { return node(kLeaves + leaf); }
   // The earliest of the leaves from `leaf` on.
   FreeEntry first_from(std::size_t leaf) const;
 
  private:
-  std::array<FreeEntry, 2 * kLeaves> nodes_;  // [1] is the root, leaf i at kLeaves + i
+  FreeEntry node(std::size_t at) const { return FreeEntry{orders_[at], blocks_[at]}; }
+
+  // Node [1] is the root, leaf i is node kLeaves + i; node [0] stays empty.
+  // Orders and blocks apart, so that a step up compares single words.
+  std::array<uint64_t, 2 * kLeaves> orders_;
+  std::array<BlockId, 2 * kLeaves> blocks_;
 };
 
 }  // namespace qorven
