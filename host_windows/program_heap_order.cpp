@@ -11,7 +11,7 @@ void ClassOrder::set(std::size_t leaf, const FreeEntry& first) {
   // Ancestors depend only on their children: stop where nothing changes.
   for (at /= 2; at >= 1; at /= 2) {
     std::size_t left = 2 * at;
-    std::size_t earliest = orders_[left + 1] < orders_[left] ? left + 1 : left;
+    std::size_t earliest = left + (orders_[left + 1] < orders_[left]);
     if (orders_[at] == orders_[earliest])
       return;
     orders_[at] = orders_[earliest];
@@ -19,17 +19,18 @@ void ClassOrder::set(std::size_t leaf, const FreeEntry& first) {
   }
 }
 
+// The leaves from `leaf` on are that leaf and, on its way to the root, the
+// right sibling of every left child. A fixed number of steps with selects, not
+// branches: which siblings count depends on the size asked for.
 FreeEntry ClassOrder::first_from(std::size_t leaf) const {
-  std::size_t best = 0;
-  for (std::size_t low = kLeaves + leaf, high = 2 * kLeaves; low < high; low /= 2, high /= 2) {
-    if (low & 1) {
-      best = orders_[low] < orders_[best] ? low : best;
-      ++low;
-    }
-    if (high & 1) {
-      --high;
-      best = orders_[high] < orders_[best] ? high : best;
-    }
+  std::size_t best = kLeaves + leaf;
+  uint64_t best_order = orders_[best];
+  for (std::size_t at = best; at > 1; at /= 2) {
+    std::size_t sibling = (at + 1) & ((at & 1) - 1);  // node 0 for a right child
+    uint64_t order = orders_[sibling];
+    uint64_t earlier = uint64_t{0} - (order < best_order);
+    best_order ^= (best_order ^ order) & earlier;
+    best ^= (best ^ sibling) & earlier;
   }
   return node(best);
 }
