@@ -7,10 +7,11 @@ namespace qorven {
 namespace {
 
 constexpr std::size_t kFirstEntries = 16;
+// Four children per entry: half the levels of a binary heap, and the four
+// share a cache line or two.
+constexpr std::size_t kArity = 4;
 
-// The heap functions keep the greatest in front; "greater" here is earlier.
 // Lambdas, not function pointers, so that the comparisons are inlined.
-constexpr auto kLater = [](const FreeEntry& a, const FreeEntry& b) { return earlier(b, a); };
 constexpr auto kEarlier = [](const FreeEntry& a, const FreeEntry& b) { return earlier(a, b); };
 constexpr auto kSamePlace = [](const FreeEntry& a, const FreeEntry& b) { return same_place(a, b); };
 
@@ -34,7 +35,7 @@ bool FreeClass::grow() {
 
 void FreeClass::add(const RecordPool& records, uint64_t size, const FreeEntry& entry) {
   entries_.push_back(entry);
-  std::push_heap(entries_.begin(), entries_.end(), kLater);
+  sift_up(entries_.size() - 1);
   ++listed_;
   if (too_stale())
     compact(records, size);
@@ -50,9 +51,42 @@ void FreeClass::remove(const RecordPool& records, uint64_t size, const FreeEntry
 
 void FreeClass::drop_stale_first(const RecordPool& records, uint64_t size) {
   while (!entries_.empty() && !current(records, size, entries_.front())) {
-    std::pop_heap(entries_.begin(), entries_.end(), kLater);
+    FreeEntry last = entries_.back();
     entries_.pop_back();
+    if (!entries_.empty())
+      sift_down(last);
   }
+}
+
+void FreeClass::sift_up(std::size_t at) {
+  FreeEntry* entries = entries_.data();
+  FreeEntry moving = entries[at];
+  while (at > 0) {
+    std::size_t parent = (at - 1) / kArity;
+    if (!earlier(moving, entries[parent]))
+      break;
+    entries[at] = entries[parent];
+    at = parent;
+  }
+  entries[at] = moving;
+}
+
+// Puts `moving` in the front's place and lets it sink below earlier entries.
+void FreeClass::sift_down(const FreeEntry& moving) {
+  FreeEntry* entries = entries_.data();
+  std::size_t count = entries_.size();
+  std::size_t at = 0;
+  for (std::size_t first = 1; first < count; first = kArity * at + 1) {
+    std::size_t earliest = first;
+    std::size_t end = std::min(first + kArity, count);
+    for (std::size_t child = first + 1; child < end; ++child)
+      earliest = earlier(entries[child], entries[earliest]) ? child : earliest;
+    if (!earlier(entries[earliest], moving))
+      break;
+    entries[at] = entries[earliest];
+    at = earliest;
+  }
+  entries[at] = moving;
 }
 
 // Keeps one entry per listed block; a sorted array is a valid heap. Runs in

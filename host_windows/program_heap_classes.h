@@ -1,5 +1,5 @@
 // The free blocks of one exact size, of which only the first in first-fit
-// order ever matters: a binary min-heap of entries. A block that leaves the
+// order ever matters: a four-way min-heap of entries. A block that leaves the
 // class is not searched for; its entry goes stale and is dropped when it
 // reaches the top or when stale entries come to outnumber the listed blocks.
 #pragma once
@@ -28,6 +28,8 @@ class FreeClass {
  private:
   bool grow();
   void drop_stale_first(const RecordPool& records, uint64_t size);
+  void sift_up(std::size_t at);
+  void sift_down(const FreeEntry& moving);
   bool too_stale() const { return entries_.size() > 2 * listed_ + kStaleSlack; }
   void compact(const RecordPool& records, uint64_t size);
 
