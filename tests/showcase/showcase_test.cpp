@@ -1,0 +1,85 @@
+// The showcase in a real window: its picture is the committed one, and the
+// keyboard and the window's close button reach it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "picture_file.h"
+#include "sdl_test_support.h"
+#include "showcase_run.h"
+#include "x_server.h"
+
+namespace {
+
+using showcase_test::kWindowHeight;
+using showcase_test::kWindowWidth;
+using showcase_test::ShowcaseRun;
+
+constexpr int kShotAttempts = 100;
+// Long enough to outlast any test step; the tests end the showcase sooner.
+const std::vector<std::string> kLongRun = {"--frames", "100000"};
+
+void xdotool(const std::string& arguments) {
+  ASSERT_EQ(sdl_test::run_command("xdotool " + arguments), 0) << arguments;
+}
+
+size_t first_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i])
+    ++i;
+  return i;
+}
+
+class Showcase : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(x_.running()); }
+
+  // Starts the showcase and waits until its window shows the first frame.
+  void start(const std::vector<std::string>& arguments) {
+    run_.emplace(arguments);
+    ASSERT_TRUE(run_->wait_until_shown());
+    window_ = sdl_test::find_runtime_window();
+    ASSERT_FALSE(window_.empty());
+  }
+
+  sdl_test::PrivateXServer x_;
+  std::optional<ShowcaseRun> run_;
+  std::string window_;
+};
+
+TEST_F(Showcase, ShowsTheCommittedPictureAndEndsAfterItsFrames) {
+  const std::vector<uint32_t> expected = showcase_test::read_picture(SHOWCASE_PICTURE);
+  ASSERT_EQ(expected.size(), size_t{kWindowWidth * kWindowHeight}) << SHOWCASE_PICTURE;
+  ASSERT_NO_FATAL_FAILURE(start({"--frames", "600"}));
+  const std::vector<uint32_t> shown = sdl_test::window_pixels(window_);
+  const size_t i = first_difference(shown, expected);
+  EXPECT_EQ(shown, expected) << "first difference at x " << i % kWindowWidth << ", y "
+                             << i / kWindowWidth
+                             << "; rebuild docs/showcase.png with the target "
+                                "update-showcase-screenshot if the change is intended";
+  EXPECT_EQ(run_->wait_for_exit(), 0);
+}
+
+TEST_F(Showcase, ArrowKeysMoveTheBallAndEscapeEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(start(kLongRun));
+  const std::vector<uint32_t> first = sdl_test::window_pixels(window_);
+  xdotool("key Right Right Right");
+  std::vector<uint32_t> moved = first;
+  for (int attempt = 0; attempt < kShotAttempts && moved == first; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    moved = sdl_test::window_pixels(window_);
+  }
+  EXPECT_NE(moved, first);
+  xdotool("key Escape");
+  EXPECT_EQ(run_->wait_for_exit(), 0);
+}
+
+TEST_F(Showcase, TheWindowsCloseButtonEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(start(kLongRun));
+  ASSERT_TRUE(sdl_test::send_close_request(window_));
+  EXPECT_EQ(run_->wait_for_exit(), 0);
+}
+
+}  // namespace
