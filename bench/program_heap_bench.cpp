@@ -105,6 +105,19 @@ struct IndexedHeap {
   }
   void release(void* payload) { program_heap_free(&heap, payload); }
   void reset() { program_heap_cleanup(&heap); }
+  std::size_t index_bytes() const { return heap.index.bytes(); }
+  // Blocks in use and free, counted along the regions' header chains.
+  std::size_t blocks() const {
+    std::size_t count = 0;
+    for (const program_heap_region& region : heap.regions) {
+      if (region.base == 0)
+        continue;
+      for (auto* block = reinterpret_cast<const program_heap_block*>(region.base); block != nullptr;
+           block = block->next)
+        ++count;
+    }
+    return count;
+  }
 
   program_heap heap;
 };
@@ -167,6 +180,10 @@ void BM_Trace(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations());
+  // Host memory of the placement index for each block, in use or free.
+  if constexpr (requires { allocator.index_bytes(); })
+    state.counters["index_bytes_per_block"] =
+        double(allocator.index_bytes()) / double(allocator.blocks());
   start(allocator, slots, Trace{});
 }
 
