@@ -90,8 +90,7 @@ void* hand_out(program_heap* heap, BlockId fit, uint64_t size) {
       after->prev = block_at(rest_header);
     block->next = block_at(rest_header);
     block->size = size;
-    heap->index.set_block(fit, size, true);
-    heap->index.add_free_block(fit, rest_header, rest);
+    heap->index.split_block(fit, size, rest_header, rest);
   } else {
     heap->index.set_block(fit, record.size(), true);
   }

@@ -41,21 +41,23 @@ BlockId ProgramHeapIndex::first_fit(uint64_t size) const {
   return large_.first_fit(size).block;
 }
 
-BlockId ProgramHeapIndex::add_free_block(BlockId prev, uint64_t header, uint64_t size) {
-  BlockId id = records_.create();
-  BlockRecord& record = records_[id];
-  BlockRecord& before = records_[prev];
-  record.header = header;
-  record.set(size, false);
-  record.region = before.region;
-  record.prev = prev;
-  record.next = before.next;
-  if (record.next != kNoBlock)
-    records_[record.next].prev = id;
-  before.next = id;
-  addresses_.insert(records_, id);
-  list(id);
-  return id;
+// A large block's rest comes in its place in first-fit order, so the tree
+// node moves to the rest instead of leaving and coming back.
+void ProgramHeapIndex::split_block(BlockId fit, uint64_t size, uint64_t rest_header,
+                                   uint64_t rest) {
+  if (records_[fit].size() <= kLargestClassed || rest <= kLargestClassed) {
+    set_block(fit, size, true);
+    list(insert_after(fit, rest_header, rest));
+    return;
+  }
+  Listing listing = listing_of(fit);
+  records_[fit].set(size, true);
+  BlockId id = insert_after(fit, rest_header, rest);
+  Listing moved = listing_of(id);
+  records_[id].large_node = listing.large_node;
+  large_.move(listing.large_node, moved.entry, rest);
+  if (same_place(order_.leaf(kLargeLeaf), listing.entry))
+    order_.set(kLargeLeaf, moved.entry);
 }
 
 void ProgramHeapIndex::remove_block(BlockId id) {
@@ -89,6 +91,24 @@ std::size_t ProgramHeapIndex::bytes() const {
   for (const FreeClass& free_class : classes_)
     total += free_class.bytes();
   return total;
+}
+
+// A free block of `size` bytes at `header`, right after block `prev`, not
+// yet listed.
+BlockId ProgramHeapIndex::insert_after(BlockId prev, uint64_t header, uint64_t size) {
+  BlockId id = records_.create();
+  BlockRecord& record = records_[id];
+  BlockRecord& before = records_[prev];
+  record.header = header;
+  record.set(size, false);
+  record.region = before.region;
+  record.prev = prev;
+  record.next = before.next;
+  if (record.next != kNoBlock)
+    records_[record.next].prev = id;
+  before.next = id;
+  addresses_.insert(records_, id);
+  return id;
 }
 
 ProgramHeapIndex::Listing ProgramHeapIndex::listing_of(BlockId id) const {

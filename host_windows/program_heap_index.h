@@ -42,8 +42,9 @@ class ProgramHeapIndex {
   BlockId first_fit(uint64_t size) const;
   // The block whose header is at `header`, or kNoBlock.
   BlockId find(uint64_t header) const { return addresses_.find(records_, header); }
-  // A free block of `size` bytes at `header`, right after block `prev`.
-  BlockId add_free_block(BlockId prev, uint64_t header, uint64_t size);
+  // Hands out the first `size` bytes of free block `fit`; the rest, `rest`
+  // bytes at `rest_header`, stays free as a new block.
+  void split_block(BlockId fit, uint64_t size, uint64_t rest_header, uint64_t rest);
   void remove_block(BlockId id);
   void set_block(BlockId id, uint64_t size, bool in_use);
 
@@ -60,6 +61,7 @@ class ProgramHeapIndex {
   // Sizes are multiples of 16; class 0 holds 16-byte blocks.
   static std::size_t class_of(uint64_t size) { return static_cast<std::size_t>(size / 16 - 1); }
   Listing listing_of(BlockId id) const;
+  BlockId insert_after(BlockId prev, uint64_t header, uint64_t size);
   void list(BlockId id);
   void unlist(const Listing& listing);
   void release_all();

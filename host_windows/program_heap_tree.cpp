@@ -5,8 +5,8 @@
 namespace qorven {
 namespace {
 
-// A fixed mix of the address: the tree's shape depends only on which blocks
-// it holds, and sequential addresses still spread evenly.
+// A fixed mix of the address: no random state, and sequential addresses
+// still spread evenly.
 uint32_t priority_of(const FreeEntry& entry) {
   uint64_t z = entry.order;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -67,7 +67,8 @@ void LargeFreeTree::rotate_up(BlockId id) {
 
 BlockId LargeFreeTree::insert(const FreeEntry& entry, uint64_t size) {
   BlockId id = nodes_.create();
-  nodes_[id] = LargeNode{entry, size, size, kNoBlock, kNoBlock, kNoBlock};
+  uint32_t priority = priority_of(entry);
+  nodes_[id] = LargeNode{entry, size, size, kNoBlock, kNoBlock, kNoBlock, priority};
   BlockId parent = kNoBlock;
   for (BlockId at = root_; at != kNoBlock;) {
     parent = at;
@@ -80,8 +81,7 @@ BlockId LargeFreeTree::insert(const FreeEntry& entry, uint64_t size) {
     nodes_[parent].left = id;
   else
     nodes_[parent].right = id;
-  uint32_t priority = priority_of(entry);
-  while (nodes_[id].parent != kNoBlock && priority > priority_of(nodes_[nodes_[id].parent].entry)) {
+  while (nodes_[id].parent != kNoBlock && priority > nodes_[nodes_[id].parent].priority) {
     rotate_up(id);
   }
   pull_upwards(nodes_[id].parent);
@@ -92,7 +92,7 @@ void LargeFreeTree::erase(BlockId id) {
   while (nodes_[id].left != kNoBlock && nodes_[id].right != kNoBlock) {
     BlockId left = nodes_[id].left;
     BlockId right = nodes_[id].right;
-    rotate_up(priority_of(nodes_[left].entry) > priority_of(nodes_[right].entry) ? left : right);
+    rotate_up(nodes_[left].priority > nodes_[right].priority ? left : right);
   }
   BlockId child = nodes_[id].left != kNoBlock ? nodes_[id].left : nodes_[id].right;
   BlockId parent = nodes_[id].parent;
@@ -101,6 +101,12 @@ void LargeFreeTree::erase(BlockId id) {
     nodes_[child].parent = parent;
   nodes_.destroy(id);
   pull_upwards(parent);
+}
+
+void LargeFreeTree::move(BlockId id, const FreeEntry& entry, uint64_t size) {
+  nodes_[id].entry = entry;
+  nodes_[id].size = size;
+  pull_upwards(id);
 }
 
 FreeEntry LargeFreeTree::first_fit(uint64_t size) const {

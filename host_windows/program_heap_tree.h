@@ -1,7 +1,8 @@
 // The large free blocks of all regions in first-fit order (region index,
-// then address): a treap whose priorities are a hash of the address, every
-// subtree knowing its largest block, so that the first block of at least a
-// given size takes one descent.
+// then address): a treap whose priorities are a hash of the address a node
+// came in at (a split's rest keeps its block's node), every subtree knowing
+// its largest block, so that the first block of at least a given size takes
+// one descent.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ struct LargeNode {
   BlockId left;
   BlockId right;
   BlockId parent;
+  uint32_t priority;  // kept when the block moves, so its place in the treap stays valid
 };
 
 class LargeFreeTree {
@@ -27,6 +29,9 @@ class LargeFreeTree {
   bool reserve(std::size_t count) { return nodes_.reserve(count); }
   BlockId insert(const FreeEntry& entry, uint64_t size);
   void erase(BlockId id);
+  // Node `id` now stands for `entry` of `size` bytes, no larger than before,
+  // with no listed block between its old place and its new one.
+  void move(BlockId id, const FreeEntry& entry, uint64_t size);
   // The first block of at least `size` bytes, or kNoFreeEntry.
   FreeEntry first_fit(uint64_t size) const;
   // The first block of all, or kNoFreeEntry.
