@@ -17,3 +17,16 @@ function(tavix_sanitize target)
     target_link_options(${target} PRIVATE ${TAVIX_SANITIZE_FLAGS})
   endif()
 endfunction()
+
+# An unsanitized executable (every application) can load the sanitized host
+# library only with the sanitizer's runtime preloaded: its path, or empty.
+set(TAVIX_SANITIZER_PRELOAD "")
+foreach(_tavix_runtime IN ITEMS address:libasan.so thread:libtsan.so)
+  string(REPLACE ":" ";" _tavix_pair ${_tavix_runtime})
+  list(GET _tavix_pair 0 _tavix_sanitizer)
+  list(GET _tavix_pair 1 _tavix_library)
+  if(_tavix_sanitizer IN_LIST TAVIX_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_tavix_library}
+                    OUTPUT_VARIABLE TAVIX_SANITIZER_PRELOAD OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+endforeach()
