@@ -18,6 +18,7 @@ extern const char __tavix_eh_frame[] __attribute__((visibility("hidden")));
 void __register_frame_info(const void* begin, void* object);
 void* __deregister_frame_info(const void* begin);
 void __cxa_finalize(void* dso);
+int __cxa_atexit(void (*function)(void*), void* argument, void* dso);
 
 // This module's handle for destructor registration (normally from crtbegin).
 __attribute__((visibility("hidden"))) void* __dso_handle = &__dso_handle;
@@ -129,6 +130,12 @@ void abort(void) {
 
 void _exit(int) {
   tavix_app::fail("C++ runtime: unexpected exit\n");
+}
+
+// newlib files exit functions under no module, and start finalizes only this
+// one: register them here like the destructors, in the same order.
+int atexit(void (*function)(void)) {
+  return __cxa_atexit(reinterpret_cast<void (*)(void*)>(function), nullptr, __dso_handle);
 }
 
 }  // extern "C"

@@ -6,6 +6,9 @@ set(FATAL_APP ${TAVIX_PROBE_HOST_DIR}/probe_fatal)
 
 tavix_expect_run(app_fatal.none HOST_RUN --stdout "main returned\\ndestructor ran\\n" --
                  ${FATAL_APP} none)
+# An exit function registered after the destructor runs before it.
+tavix_expect_run(app_fatal.atexit HOST_RUN
+                 --stdout "main returned\\nexit function ran\\ndestructor ran\\n" -- ${FATAL_APP} atexit)
 tavix_expect_run(app_fatal.abort HOST_RUN --exit 1 --stdout "C++ runtime: abort\\n" --
                  ${FATAL_APP} abort)
 tavix_expect_run(app_fatal._exit HOST_RUN --exit 1 --stdout "C++ runtime: unexpected exit\\n" --

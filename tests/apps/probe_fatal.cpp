@@ -1,5 +1,6 @@
 // Ends its run the way its argument names: abort, _exit, exit, uncaught,
-// free or none. A static destructor shows whether destructors ran.
+// free, atexit (a normal return with an exit function registered) or none.
+// A static destructor shows whether destructors ran.
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -15,6 +16,10 @@ const tavix_api* Table = nullptr;
 struct Witness {
   ~Witness() { Table->text_write("destructor ran\n"); }
 } Witnessed;
+
+void report_exit_function() {
+  Table->text_write("exit function ran\n");
+}
 
 }  // namespace
 
@@ -35,6 +40,8 @@ extern "C" int32_t tavix_cpp_main(const tavix_api* api) {
     void* volatile block = malloc(8);
     free(block);
   }
+  if (strcmp(mode, "atexit") == 0)
+    atexit(report_exit_function);
   api->text_write("main returned\n");
   return 0;
 }
