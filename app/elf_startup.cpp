@@ -9,8 +9,10 @@
 
 extern "C" {
 
-// Weak so that an application's own definition takes its place.
-__attribute__((weak)) uint64_t tavix_app_required_services = 0;
+// Weak so that an application's own definition takes its place; in
+// initialised data even at 0, so that the file holds its bytes.
+__attribute__((weak, section(".data.tavix_app_required_services")))
+uint64_t tavix_app_required_services = 0;
 
 TAVIX_CALL int32_t linux_application(const tavix_api* table) {
   return tavix_app::start(table);

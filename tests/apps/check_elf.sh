@@ -29,6 +29,12 @@ for segment in GNU_EH_FRAME TLS; do
 done
 grep -q '^ *GNU_STACK .* RW ' <<<"$segments" || fail "stack is executable"
 
+# A loader or a tool may patch the requirement in the file, so it has bytes
+# there even when it is 0.
+services_type=$(nm "$app" | awk '$3 == "tavix_app_required_services" {print $2}')
+[[ "$services_type" == [dD] ]] ||
+  fail "tavix_app_required_services is not in initialised data (nm type '$services_type')"
+
 sections=$(readelf -S -W "$app")
 grep -q ' \.tavix_eh_frame ' <<<"$sections" || fail "no .tavix_eh_frame"
 ! grep -q ' \.eh_frame ' <<<"$sections" || fail "a plain .eh_frame is left"
