@@ -17,3 +17,9 @@ add_custom_command(
 tavix_add_probe(example_swapped host ${SWAPPED_OBJECT})
 tavix_expect_run(app_example.swapped_priorities HOST_RUN --exit 1
                  --stdout "C++ FEATURE TEST FAILED\\n" -- $<TARGET_FILE:example_swapped>)
+
+# A heap that fails from the start: the first constructor that allocates
+# throws, and with no exception memory yet the run ends through abort.
+tavix_add_probe(example_fake fake ${CMAKE_SOURCE_DIR}/example/example.cpp)
+tavix_expect_run(app_example.heap_exhausted FAKE_RUN --env TAVIX_FAKE_HEAP_EXHAUSTED=1 --exit 1
+                 --stdout "C++ runtime: abort\\n" -- $<TARGET_FILE:example_fake>)
