@@ -28,6 +28,7 @@ const SlotCall kSlotCalls[] = {
     {96, "gfx_fillrect", {1, 1, 5, 5}},
     {104, "gfx_circle", {10, 10, 4}},
     {112, "gfx_fillcircle", {10, 10, 4}},
+    {120, "gfx_present", {}},
     {128, "layer_create", {0, 0}},
     {136, "layer_destroy", {77}},
     {144, "layer_select", {0}},
@@ -35,6 +36,7 @@ const SlotCall kSlotCalls[] = {
     {160, "layer_opacity", {77, 255}},
     {168, "layer_visible", {77, 1}},
     {176, "layer_z", {77, 1}},
+    {184, "input_poll", {}},
     {192, "input_char", {}},
     {992, "fs_open", {0, 0}},
     {1000, "fs_close", {0}},
@@ -44,6 +46,7 @@ const SlotCall kSlotCalls[] = {
     {1032, "fs_tell", {0}},
     {1040, "fs_eof", {0}},
     {1048, "fs_error", {0}},
+    {1056, "fs_flush", {0}},
     {1064, "fs_getchar", {0}},
     {1072, "fs_putchar", {65, 0}},
     {1080, "fs_remove", {0}},
@@ -58,12 +61,15 @@ const SlotCall kSlotCalls[] = {
     {1200, "time_delay", {1000}},
     {1208, "time_now", {0}},
     {1216, "time_unix", {}},
+    {1232, "audio_open", {0}},
+    {1240, "audio_write", {0, 0}},
     {1248, "audio_free", {}},
     {1256, "audio_queued", {}},
     {1264, "audio_stop", {}},
     {1272, "audio_volume", {100}},
     {1296, "drive_info", {5, 0}},
     {1304, "text_style", {9}},
+    {1312, "thread_create", {0, 0, 0}},
     {1320, "thread_yield", {}},
     {1328, "thread_join", {0, 0}},
     {1336, "thread_self", {}},
@@ -117,6 +123,29 @@ TEST(Boundary, EverySlotPreservesCalleeSavedRegisters) {
     return 0;
   });
   testing::internal::GetCapturedStdout();
+}
+
+// The application calls TavixRun across the boundary too, on acceptance and on refusal.
+TEST(Boundary, TavixRunPreservesCalleeSavedRegisters) {
+  tavix_descriptor accepted = tavix_startup_descriptor(SERVICES_STARTUP);
+  tavix_descriptor refused = tavix_startup_descriptor(SERVICE_PARALLEL_THREADS);
+  tavix_test::set_entry_body([](const tavix_api&) { return 7; });
+  struct Case {
+    const tavix_descriptor* descriptor;
+    uint64_t exit_code;
+  };
+  for (const Case& c : {Case{&accepted, 7}, Case{&refused, 1}}) {
+    uint64_t arguments[8] = {reinterpret_cast<uint64_t>(&tavix_test::tavix_test_entry),
+                             reinterpret_cast<uint64_t>(c.descriptor)};
+    uint32_t broken = 0;
+    testing::internal::CaptureStderr();
+    uint64_t code =
+        tavix_test::abi_probe_call(reinterpret_cast<const void*>(&TavixRun), arguments, &broken);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(broken, 0u) << "clobbered mask 0x" << std::hex << broken;
+    EXPECT_EQ(static_cast<uint32_t>(code), c.exit_code);
+  }
+  tavix_test::set_entry_body(nullptr);
 }
 
 // The probe itself must see a clobber, or the test above proves nothing.
