@@ -38,6 +38,14 @@ PixelSet row_span(uint32_t row, uint32_t from, uint32_t to) {
   return result;
 }
 
+PixelSet column_span(uint32_t column, uint32_t from, uint32_t to) {
+  PixelSet result;
+  for (uint32_t y = from; y <= to; ++y) {
+    result.insert({column, y});
+  }
+  return result;
+}
+
 PixelSet diagonal(uint32_t length) {
   PixelSet result;
   for (uint32_t i = 0; i < length; ++i) {
@@ -57,6 +65,9 @@ TEST_F(Shapes, LineClipsThenSteps) {
       {3, 20, 9, 30, {}},      // both below
       {4, 4, 4, 4, {{4, 4}}},  // one pixel
       {0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {5, -10, 5, 30, column_span(5, 0, 15)},  // clipped at the top and the bottom
+      // Clipped to (0, 0.5), which rounds half up to row 1.
+      {-1, 0, 3, 2, {{0, 1}, {1, 1}, {2, 2}, {3, 2}}},
       {3, 1, 0, 0, {{3, 1}, {2, 1}, {1, 0}, {0, 0}}},
       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, diagonal(16)},
       {0, 0, INT32_MAX, 1, row_span(0, 0, 15)},  // long stepping clipped away
