@@ -290,6 +290,32 @@ TEST_F(ProgramHeapTest, ReallocNeverShrinksInPlaceAndMovesToGrow) {
   EXPECT_EQ(heap.regions[0].base, 0u);
 }
 
+// Growing copies the old block's whole payload, slack past the request
+// included, and nothing beyond it: the bytes after it are the new block's own
+// untouched pages, where a copy of the asked size would bring in a header.
+TEST_F(ProgramHeapTest, ReallocCopiesExactlyTheOldBlock) {
+  struct Case {
+    uint64_t request, old_block, grown;
+  };
+  for (Case c : {Case{100, 112, 200}, Case{1, 16, 4097}}) {
+    PageArena fresh;
+    program_heap other;
+    PageCallbacks callbacks = fresh.bind(0);
+    program_heap_init(&other, callbacks.allocate, callbacks.release);
+    auto* payload = static_cast<unsigned char*>(program_heap_alloc(&other, c.request));
+    ASSERT_EQ(header_of(payload)->size, c.old_block);
+    for (uint64_t i = 0; i < c.old_block; ++i)
+      payload[i] = static_cast<unsigned char>(i + 1);
+    auto* moved = static_cast<unsigned char*>(program_heap_realloc(&other, payload, c.grown));
+    ASSERT_NE(moved, nullptr);
+    std::vector<unsigned char> expected(c.grown, 0);
+    for (uint64_t i = 0; i < c.old_block; ++i)
+      expected[i] = static_cast<unsigned char>(i + 1);
+    EXPECT_EQ(std::vector<unsigned char>(moved, moved + c.grown), expected) << c.request;
+    EXPECT_EQ(program_heap_cleanup(&other), 0);
+  }
+}
+
 TEST_F(ProgramHeapTest, FailedReallocLeavesTheBlockAlone) {
   fill_regions(1);
   char* payload = static_cast<char*>(program_heap_alloc(&heap, 64));

@@ -26,6 +26,8 @@ struct TraceShape {
   unsigned refuse_release_percent;
   // Most requests just below and above the largest size class, and tiny ones.
   bool around_class_bound = false;
+  // Larger page requests are refused, so regions stay small and the table fills.
+  uint64_t most_pages_granted = ~uint64_t{0};
 };
 
 struct Live {
@@ -74,8 +76,9 @@ class Lockstep {
     auto stream = std::make_shared<std::mt19937_64>(shape_.seed * 7 + 1);
     unsigned refuse_pages = shape_.refuse_pages_percent;
     unsigned refuse_release = shape_.refuse_release_percent;
-    pages.refuse_allocation = [stream, refuse_pages](uint64_t) {
-      return (*stream)() % 100 < refuse_pages;
+    uint64_t most_pages = shape_.most_pages_granted;
+    pages.refuse_allocation = [stream, refuse_pages, most_pages](uint64_t wanted) {
+      return wanted > most_pages || (*stream)() % 100 < refuse_pages;
     };
     pages.refuse_release = [stream, refuse_release] { return (*stream)() % 100 < refuse_release; };
   }
@@ -300,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TraceShape{"releases_often_fail", 5, 15000, 60, 0, 40},
                       TraceShape{"everything_fails_sometimes", 6, 15000, 150, 15, 15},
                       TraceShape{"around_the_largest_size_class", 7, 20000, 600, 0, 0, true},
-                      TraceShape{"many_small_blocks_in_few_classes", 8, 30000, 3000, 0, 5, true}),
+                      TraceShape{"many_small_blocks_in_few_classes", 8, 30000, 3000, 0, 5, true},
+                      TraceShape{"all_regions_in_use", 9, 20000, 2500, 5, 5, false, 3}),
     [](const ::testing::TestParamInfo<TraceShape>& info) { return info.param.name; });
 
 }  // namespace
