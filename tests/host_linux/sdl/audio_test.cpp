@@ -117,11 +117,38 @@ TEST_F(DiskAudio, QueueHoldsAtMost16384Frames) {
               EXPECT_EQ(api.audio_open(48000), 0);
               EXPECT_EQ(api.audio_write(frames.data(), 20000), 16384u);
               // The slow device takes at most one 1024-frame buffer meanwhile.
-              EXPECT_LE(api.audio_free(), 1024u);
-              EXPECT_EQ(api.audio_write(frames.data(), 20000), api.audio_free() == 0 ? 0u : 1024u);
+              const uint64_t room = api.audio_free();
+              EXPECT_LE(room, 1024u);
+              // Read before the write: argument order is not fixed.
+              EXPECT_EQ(api.audio_write(frames.data(), 20000), room);
               api.audio_stop();
               EXPECT_EQ(api.audio_queued(), 0u);
               EXPECT_EQ(api.audio_free(), 16384u);
+              return 0;
+            }),
+            0);
+}
+
+// Queued and free counts are frames, never bytes, and always add up to the
+// queue's capacity.
+TEST_F(DiskAudio, QueuedAndFreeCountFrames) {
+  use_disk("3000");
+  const std::vector<int16_t> frames(3000 * 2, 5);
+  EXPECT_EQ(run_in_host([&](const tavix_api& api) {
+              EXPECT_EQ(api.audio_open(48000), 0);
+              EXPECT_EQ(api.audio_queued(), 0u);
+              EXPECT_EQ(api.audio_free(), 16384u);
+              EXPECT_EQ(api.audio_write(frames.data(), 3000), 3000u);
+              // The slow device may take a 1024-frame buffer between two reads.
+              uint64_t queued = 0;
+              uint64_t room = 0;
+              do {
+                queued = api.audio_queued();
+                room = api.audio_free();
+              } while (queued != api.audio_queued());
+              EXPECT_LE(queued, 3000u);
+              EXPECT_EQ((3000 - queued) % 1024, 0u) << queued;
+              EXPECT_EQ(queued + room, 16384u);
               return 0;
             }),
             0);

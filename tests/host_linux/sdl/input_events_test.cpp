@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -123,6 +124,21 @@ TEST(KeyEvents, CodesOutsideTheTableAreIgnored) {
   });
 }
 
+TEST(KeyEvents, FirstAndLastCodesAreKept) {
+  with_window([](const tavix_api& api) {
+    for (int code : {1, 255}) {
+      SCOPED_TRACE(code);
+      push_key(code, true);
+      api.input_poll();
+      EXPECT_EQ(api.keys_pressed[code], 1);
+      EXPECT_EQ(api.keys_down[code], 1);
+      push_key(code, false);
+      api.input_poll();
+      EXPECT_EQ(api.keys_released[code], 1);
+    }
+  });
+}
+
 TEST(KeyEvents, EveryModifierKeyHasItsBitWhileHeld) {
   with_window([](const tavix_api& api) {
     for (int i = 0; i < 8; ++i) {
@@ -207,6 +223,28 @@ TEST(MouseEvents, ButtonsMapToTheirBitsAndOthersAreIgnored) {
       EXPECT_EQ(api.mouse_pressed | api.mouse_released, 0);
     }
     EXPECT_EQ(api.mouse_x, 0) << "button events do not move the pointer";
+  });
+}
+
+// An up event for something not held (it went down before the window had
+// the focus) changes nothing.
+TEST(Releases, WithoutAPressAreNoEdges) {
+  struct Case {
+    const char* name;
+    std::function<void()> release;
+  };
+  with_window([](const tavix_api& api) {
+    for (const Case& c :
+         {Case{"key", [] { push_key(4, false); }}, Case{"left", [] { push_button(1, false); }},
+          Case{"middle", [] { push_button(2, false); }},
+          Case{"right", [] { push_button(3, false); }}}) {
+      SCOPED_TRACE(c.name);
+      c.release();
+      api.input_poll();
+      EXPECT_EQ(api.keys_released[4], 0);
+      EXPECT_EQ(api.mouse_released, 0);
+      EXPECT_EQ(api.mouse_buttons, 0);
+    }
   });
 }
 
