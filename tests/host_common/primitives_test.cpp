@@ -42,6 +42,7 @@ TEST_F(Primitives, PixelBlendsOnceAndIgnoresOutsideCoordinates) {
   }
   EXPECT_EQ(changed(layer, 0).size(), 2u);
   EXPECT_EQ(gfx_getpixel(1, 1), 0xFF123456u);
+  EXPECT_EQ(gfx_getpixel(2, 2), 0x80FF0000u);  // raw, alpha as stored
   EXPECT_EQ(gfx_getpixel(3, 2), 0u);
 }
 
