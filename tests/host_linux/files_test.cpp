@@ -93,8 +93,12 @@ const OpenCase kOpenCases[] = {
     {"emptyPath", false, false, nullptr, "r", false, ENOENT},
     {"missing", false, false, "missing", "r", false, ENOENT},
     {"badMode", false, false, "present", "", false, EINVAL},
+    {"unknownMode", false, false, "present", "z", false, EINVAL},
     {"read", false, false, "present", "rb", true, 0},
+    {"readWriteBinary", false, false, "present", "rb+", true, 0},
     {"create", false, false, "new", "w+", true, 0},
+    // The text reaches the system library unchanged, its extensions too.
+    {"libraryExclusive", false, false, "present", "wx", false, EEXIST},
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) {
@@ -204,6 +208,115 @@ TEST_P(OpenByFlags, OpensAndShapesTheFile) {
 INSTANTIATE_TEST_SUITE_P(Flags, OpenByFlags, ::testing::ValuesIn(kFlagsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The stream's mode follows the access bits: a read-only open refuses
+// writes and a write-only one reads, and nothing else is assumed.
+TEST_F(Files, OpenFlagsStreamFollowsTheAccessBits) {
+  dir.write("f", "hello");
+  in_host([&](const tavix_api& api) {
+    tavix_handle reader = 0;
+    ASSERT_EQ(api.fs_open_flags(path("f").c_str(), FS_OPEN_READ, &reader), EFI_SUCCESS);
+    char buffer[5];
+    EXPECT_EQ(api.fs_read(buffer, 1, 5, reader), 5u);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_EQ(api.fs_write("x", 1, 1, reader), 0u);
+    EXPECT_EQ(api.fs_last_error(), uint64_t{EBADF});
+    EXPECT_EQ(api.fs_close(reader), 0);
+
+    tavix_handle writer = 0;
+    ASSERT_EQ(api.fs_open_flags(path("f").c_str(), FS_OPEN_WRITE, &writer), EFI_SUCCESS);
+    EXPECT_EQ(api.fs_read(buffer, 1, 1, writer), 0u);
+    EXPECT_EQ(api.fs_error(writer), 1);
+    EXPECT_EQ(api.fs_last_error(), uint64_t{EBADF});
+    EXPECT_EQ(api.fs_close(writer), 0);
+
+    tavix_handle created = 0;
+    ASSERT_EQ(api.fs_open_flags(path("new").c_str(), FS_OPEN_READ | FS_OPEN_CREATE, &created),
+              EFI_SUCCESS);
+    EXPECT_EQ(api.fs_getchar(created), -1);
+    EXPECT_EQ(api.fs_eof(created), 1);
+    EXPECT_EQ(api.fs_close(created), 0);
+  });
+  EXPECT_EQ(dir.read("f"), "hello");
+  EXPECT_EQ(length_of(path("new")), 0);
+}
+
+struct OpenFailure {
+  const char* name;
+  const char* target;
+  uint32_t flags;
+  tavix_status status;
+};
+
+const OpenFailure kOpenFailures[] = {
+    {"writeDirectory", "sub", FS_OPEN_WRITE, EFI_DEVICE_ERROR},
+    {"throughAFile", "f/inside", FS_OPEN_READ, EFI_NOT_FOUND},
+    {"nameTooLong", nullptr, FS_OPEN_WRITE | FS_OPEN_CREATE, EFI_BAD_BUFFER_SIZE},
+    {"symbolicLinkLoop", "loop", FS_OPEN_READ, EFI_DEVICE_ERROR},
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OpenFlagsFails : public Files, public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(OpenFlagsFails, WithTheStatusOfTheSystemError) {
+  const OpenFailure& c = GetParam();
+  dir.write("f", "x");
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("loop", path("loop").c_str()), 0);
+  std::string target = c.target != nullptr ? path(c.target) : path(std::string(256, 'n'));
+  in_host([&](const tavix_api& api) {
+    tavix_handle out = 77;
+    EXPECT_EQ(api.fs_open_flags(target.c_str(), c.flags, &out), c.status);
+    EXPECT_EQ(out, 0u);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, OpenFlagsFails, ::testing::ValuesIn(kOpenFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CreationMask {
+  const char* name;
+  mode_t mask;
+  mode_t file_mode;
+};
+
+class CreatedFile : public Files, public ::testing::WithParamInterface<CreationMask> {
+ protected:
+  void SetUp() override {
+    Files::SetUp();
+    saved_ = umask(GetParam().mask);
+  }
+  void TearDown() override { umask(saved_); }
+  mode_t mode_of(const std::string& name) const {
+    struct stat metadata;
+    return stat(path(name).c_str(), &metadata) == 0 ? metadata.st_mode & 0777 : 0;
+  }
+
+ private:
+  mode_t saved_ = 0;
+};
+
+TEST_P(CreatedFile, GetsReadWriteForAllLessTheMask) {
+  in_host([&](const tavix_api& api) {
+    tavix_handle h = 0;
+    ASSERT_EQ(api.fs_open_flags(path("flags").c_str(), FS_OPEN_WRITE | FS_OPEN_CREATE, &h),
+              EFI_SUCCESS);
+    EXPECT_EQ(api.fs_close(h), 0);
+    h = api.fs_open(path("mode").c_str(), "w");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(api.fs_close(h), 0);
+  });
+  EXPECT_EQ(mode_of("flags"), GetParam().file_mode);
+  EXPECT_EQ(mode_of("mode"), GetParam().file_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, CreatedFile,
+                         ::testing::Values(CreationMask{"none", 0, 0666},
+                                           CreationMask{"groupAndOthers", 027, 0640}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Files, ShortReadAtEndIsNotAnError) {
   dir.write("f", std::string(17, 'a'));
   in_host([&](const tavix_api& api) {
@@ -270,6 +383,49 @@ TEST_F(Files, FlushWritesEveryOpenStream) {
     EXPECT_EQ(dir.read("a"), "one!");
     api.fs_close(a);
     api.fs_close(b);
+  });
+}
+
+// /dev/full takes buffered bytes and fails when they are written out.
+TEST_F(Files, FlushAllGoesOnPastAFailure) {
+  in_host([&](const tavix_api& api) {
+    tavix_handle full = api.fs_open("/dev/full", "w");
+    tavix_handle file = api.fs_open(path("f").c_str(), "w");
+    ASSERT_NE(full, 0u);
+    ASSERT_NE(file, 0u);
+    EXPECT_EQ(api.fs_write("lost", 1, 4, full), 4u);
+    EXPECT_EQ(api.fs_write("kept", 1, 4, file), 4u);
+    mark_last_error(api);
+    EXPECT_EQ(api.fs_flush(0), -1);
+    EXPECT_EQ(api.fs_last_error(), uint64_t{ENOSPC});
+    EXPECT_EQ(dir.read("f"), "kept") << "the walk went on after the failure";
+
+    mark_last_error(api);
+    EXPECT_EQ(api.fs_putchar('x', full), 'x');
+    EXPECT_EQ(api.fs_flush(full), -1);
+    EXPECT_EQ(api.fs_last_error(), uint64_t{ENOSPC});
+    api.fs_close(full);
+    EXPECT_EQ(api.fs_close(file), 0);
+  });
+}
+
+TEST_F(Files, FailedCloseStillFreesTheSlot) {
+  dir.write("f", "x");
+  in_host([&](const tavix_api& api) {
+    tavix_handle full = api.fs_open("/dev/full", "w");
+    ASSERT_NE(full, 0u);
+    EXPECT_EQ(api.fs_putchar('x', full), 'x');
+    EXPECT_EQ(api.fs_close(full), -1);
+    EXPECT_EQ(api.fs_last_error(), uint64_t{ENOSPC});
+    EXPECT_EQ(api.fs_close(full), -1);
+    EXPECT_EQ(api.fs_last_error(), uint64_t{EBADF});
+    std::vector<tavix_handle> handles;
+    for (int i = 0; i < kTableSize; ++i)
+      handles.push_back(api.fs_open(path("f").c_str(), "r"));
+    for (tavix_handle h : handles)
+      EXPECT_NE(h, 0u);
+    for (tavix_handle h : handles)
+      api.fs_close(h);
   });
 }
 

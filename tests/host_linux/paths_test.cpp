@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,12 +88,17 @@ struct StatFailure {
   tavix_status status;
 };
 
+// One byte over the longest name a Linux directory holds.
+const std::string kNameTooLong(256, 'n');
+
 const StatFailure kStatFailures[] = {
     {"pipe", "pipe", EFI_UNSUPPORTED},
     {"missing", "missing", EFI_NOT_FOUND},
     {"throughAFile", "file/inside", EFI_NOT_FOUND},
     {"empty", nullptr, EFI_NOT_FOUND},
     {"fourGiB", "big", EFI_BAD_BUFFER_SIZE},
+    {"linkLoop", "loop", EFI_DEVICE_ERROR},
+    {"nameTooLong", kNameTooLong.c_str(), EFI_BAD_BUFFER_SIZE},
 };
 
 void PrintTo(const StatFailure& c, std::ostream* os) {
@@ -105,6 +111,7 @@ TEST_P(StatFails, ReturnsStatusAndLeavesEntry) {
   dir.write("file", "x");
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
   dir.make_sparse("big", kFourGiB);
+  ASSERT_EQ(symlink("loop", path("loop").c_str()), 0);
   std::string target = GetParam().target != nullptr ? path(GetParam().target) : "";
   in_host([&](const tavix_api& api) {
     path_entry entry = filled_entry();
@@ -115,6 +122,22 @@ TEST_P(StatFails, ReturnsStatusAndLeavesEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, StatFails, ::testing::ValuesIn(kStatFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Paths, StatPathFollowsSymbolicLinks) {
+  dir.write("file", "abc");
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub", path("toSub").c_str()), 0);
+  ASSERT_EQ(symlink("file", path("toFile").c_str()), 0);
+  in_host([&](const tavix_api& api) {
+    path_entry entry;
+    ASSERT_EQ(api.fs_stat_path(path("toSub").c_str(), &entry), EFI_SUCCESS);
+    EXPECT_EQ(entry.directory, 1u);
+    EXPECT_EQ(entry.size, 0u);
+    ASSERT_EQ(api.fs_stat_path(path("toFile").c_str(), &entry), EFI_SUCCESS);
+    EXPECT_EQ(entry.directory, 0u);
+    EXPECT_EQ(entry.size, 3u);
+  });
+}
 
 TEST_F(Paths, StatPathRefusesNullPointers) {
   in_host([&](const tavix_api& api) {
@@ -208,6 +231,82 @@ TEST_F(Paths, NullPathsFailAsBadAddresses) {
       EXPECT_EQ(result, -1) << slot;
     EXPECT_EQ(api.fs_last_error(), uint64_t{EFAULT});
     EXPECT_EQ(api.fs_make_dir_status(nullptr), EFI_INVALID_PARAMETER);
+  });
+}
+
+struct DirectoryMask {
+  const char* name;
+  mode_t mask;
+  mode_t directory_mode;
+};
+
+class CreatedDirectory : public Paths, public ::testing::WithParamInterface<DirectoryMask> {
+ protected:
+  void SetUp() override {
+    Paths::SetUp();
+    saved_ = umask(GetParam().mask);
+  }
+  void TearDown() override { umask(saved_); }
+  mode_t mode_of(const std::string& name) const {
+    struct stat metadata;
+    return stat(path(name).c_str(), &metadata) == 0 ? metadata.st_mode & 0777 : 0;
+  }
+
+ private:
+  mode_t saved_ = 0;
+};
+
+TEST_P(CreatedDirectory, GetsEveryPermissionLessTheMask) {
+  in_host([&](const tavix_api& api) {
+    EXPECT_EQ(api.fs_mkdir(path("plain").c_str()), 0);
+    EXPECT_EQ(api.fs_make_dir_status(path("status").c_str()), EFI_SUCCESS);
+  });
+  EXPECT_EQ(mode_of("plain"), GetParam().directory_mode);
+  EXPECT_EQ(mode_of("status"), GetParam().directory_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, CreatedDirectory,
+                         ::testing::Values(DirectoryMask{"none", 0, 0777},
+                                           DirectoryMask{"groupAndOthers", 027, 0750}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only the int-returning slots report through LastError; the status slots
+// and drive_info leave it alone whether they succeed or fail.
+TEST_F(Paths, StatusAndDriveSlotsLeaveLastError) {
+  dir.write("file", "x");
+  in_host([&](const tavix_api& api) {
+    path_entry entries[2];
+    path_entry_long long_entries[2];
+    drive_record record;
+    uint32_t count = 0;
+    tavix_handle opened = 0;
+    const std::string root = path();
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"statFound", [&] { api.fs_stat_path(path("file").c_str(), entries); }},
+        {"statMissing", [&] { api.fs_stat_path(path("missing").c_str(), entries); }},
+        {"makeDir", [&] { api.fs_make_dir_status(path("d").c_str()); }},
+        {"makeDirExisting", [&] { api.fs_make_dir_status(path("d").c_str()); }},
+        {"batch", [&] { api.fs_read_dir_batch(root.c_str(), 0, entries, 2, &count); }},
+        {"batchMissing",
+         [&] { api.fs_read_dir_batch(path("missing").c_str(), 0, entries, 2, &count); }},
+        {"batchLong",
+         [&] { api.fs_read_dir_batch_long(root.c_str(), 0, long_entries, 2, &count); }},
+        {"openFlags", [&] { api.fs_open_flags(path("file").c_str(), FS_OPEN_READ, &opened); }},
+        {"openFlagsMissing",
+         [&] {
+           tavix_handle out;
+           api.fs_open_flags(path("missing").c_str(), FS_OPEN_READ, &out);
+         }},
+        {"driveInfo", [&] { api.drive_info(0, &record); }},
+        {"noSuchDrive", [&] { api.drive_info(1, &record); }},
+    };
+    for (const auto& [name, call] : calls) {
+      ASSERT_EQ(api.fs_close(0), -1);
+      call();
+      EXPECT_EQ(api.fs_last_error(), uint64_t{EBADF}) << name;
+    }
+    ASSERT_NE(opened, 0u);
+    EXPECT_EQ(api.fs_close(opened), 0);
   });
 }
 
@@ -367,6 +466,30 @@ TYPED_TEST(Batch, StopsAtAnEntryItCannotDescribeAndKeepsThoseBefore) {
   }
 }
 
+// Entries before the first index are only counted, so one that could not
+// be described does not stop a page that starts after it.
+TYPED_TEST(Batch, PassesOverEntriesBeforeTheFirstUnseen) {
+  for (const Obstacle& obstacle : kObstacles) {
+    TempDir fresh;
+    ASSERT_TRUE(fresh.ok());
+    for (const char* name : {"a", "b", "c", "d"})
+      fresh.write(name, "x");
+    obstacle.make(fresh, "x");
+    std::vector<std::string> order = system_order(fresh.path());
+    uint32_t after = 0;
+    while (order[after] != "x")
+      ++after;
+    ++after;
+    in_host([&](const tavix_api& api) {
+      auto page = this->read(api, fresh.path(), after);
+      EXPECT_EQ(page.status, EFI_SUCCESS) << obstacle.name;
+      EXPECT_EQ(this->names(page.entries),
+                std::vector<std::string>(order.begin() + after, order.end()))
+          << obstacle.name;
+    });
+  }
+}
+
 // Linux names stop at 255 bytes; both forms carry such a name whole and
 // clear every byte after it.
 TYPED_TEST(Batch, CarriesTheLongestLinuxName) {
@@ -427,6 +550,43 @@ TEST_F(Readdir, NullEntryKeepsTheListingOpen) {
     EXPECT_STREQ(entry.name, "only");
     EXPECT_EQ(api.fs_readdir(2, &entry), 0);
     EXPECT_EQ(api.fs_last_error(), 0u);
+  });
+}
+
+// Only a zero index restarts; any other value reads on, and after the end
+// it starts a fresh listing.
+TEST_F(Readdir, IndexZeroRestartsAndAnEndedListingStartsAgain) {
+  for (const char* name : {"a", "b", "c"})
+    dir.write(name, "x");
+  std::vector<std::string> order = system_order(path());
+  in_host([&](const tavix_api& api) {
+    path_entry entry;
+    const std::vector<std::pair<int32_t, size_t>> steps = {
+        {0, 0}, {1, 1}, {0, 0}, {7, 1}, {-1, 2},
+    };
+    for (const auto& [index, position] : steps) {
+      ASSERT_EQ(api.fs_readdir(index, &entry), 1) << index;
+      EXPECT_EQ(std::string(entry.name), order[position]) << index;
+    }
+    EXPECT_EQ(api.fs_readdir(3, &entry), 0);
+    EXPECT_EQ(api.fs_last_error(), 0u);
+    ASSERT_EQ(api.fs_readdir(4, &entry), 1);
+    EXPECT_EQ(std::string(entry.name), order[0]);
+  });
+}
+
+TEST_F(Readdir, StoresTheNameAndItsNulOnly) {
+  dir.write("ab", "xyz");
+  in_host([&](const tavix_api& api) {
+    path_entry entry = filled_entry();
+    ASSERT_EQ(api.fs_close(0), -1);
+    ASSERT_EQ(api.fs_readdir(0, &entry), 1);
+    EXPECT_EQ(api.fs_last_error(), 0u) << "every entry clears LastError";
+    EXPECT_STREQ(entry.name, "ab");
+    for (size_t i = 3; i < sizeof entry.name; ++i)
+      ASSERT_EQ(static_cast<unsigned char>(entry.name[i]), 0xABu) << i;
+    EXPECT_EQ(entry.size, 3u);
+    EXPECT_EQ(entry.directory, 0u);
   });
 }
 
