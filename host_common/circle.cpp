@@ -80,9 +80,9 @@ TAVIX_CALL void gfx_fillcircle(int32_t cx, int32_t cy, int32_t radius) {
   const int64_t first = std::max<int64_t>(cy - r, 0);
   const int64_t last = std::min<int64_t>(cy + r, int64_t{layer->height} - 1);
   for (int64_t row = first; row <= last; ++row) {
-    const int64_t dy = row - cy;
-    // Both squares are below 2^62, so the difference is exact before the root.
-    const int64_t h = static_cast<int64_t>(std::sqrt(double(r * r - dy * dy)));
+    const double dy = double(row - cy);
+    const double rd = double(r);
+    const int64_t h = static_cast<int64_t>(std::sqrt(rd * rd - dy * dy));
     fill_bounds_color(cx - h, row, cx + h + 1, row + 1, c);
   }
 }
