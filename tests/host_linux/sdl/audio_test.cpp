@@ -154,6 +154,25 @@ TEST_F(DiskAudio, QueuedAndFreeCountFrames) {
             0);
 }
 
+// The previous stream is closed before the new device is asked for, so a
+// device that cannot be opened leaves no stream at all.
+TEST_F(DiskAudio, FailedReopenLeavesNoStream) {
+  use_disk("3000");
+  const std::vector<int16_t> frames(512 * 2, 5);
+  EXPECT_EQ(run_in_host([&](const tavix_api& api) {
+              EXPECT_EQ(api.audio_open(48000), 0);
+              EXPECT_EQ(api.audio_write(frames.data(), 512), 512u);
+              setenv("SDL_DISKAUDIOFILE", (dir_ / "missing" / "capture.raw").c_str(), 1);
+              EXPECT_EQ(api.audio_open(44100), -1);
+              EXPECT_EQ(qorven::AudioDevice, 0u);
+              EXPECT_EQ(api.audio_queued(), 0u);
+              EXPECT_EQ(api.audio_free(), 16384u);
+              EXPECT_EQ(api.audio_write(frames.data(), 512), 0u);
+              return 0;
+            }),
+            0);
+}
+
 TEST_F(DiskAudio, OpenReplacesTheStreamAndDropsItsQueue) {
   use_disk("3000");
   const std::vector<int16_t> frames(4096 * 2, 5);

@@ -6,6 +6,7 @@
 #include <input_state.h>
 #include <sdl_host.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "host_harness.h"
@@ -123,6 +124,17 @@ TEST(Window, VideoThatFailedAtStartIsRetriedByPresent) {
               setenv("SDL_VIDEODRIVER", "dummy", 1);
               api.gfx_present();
               EXPECT_NE(qorven::Texture, nullptr);
+              return 0;
+            }),
+            0);
+}
+
+TEST(Window, PresentWithoutWindowComposesNothing) {
+  sdl_test::use_drivers("no-such-driver", "dummy");
+  EXPECT_EQ(run_in_host([](const tavix_api& api) {
+              api.gfx_present();
+              EXPECT_EQ(std::count(tavix_fb::Display, tavix_fb::Display + 960 * 640, 0u),
+                        960 * 640);
               return 0;
             }),
             0);
