@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -53,14 +54,17 @@ TAVIX_CALL int32_t host_now(date_time* out) {
   int year = calendar.tm_year + 1900;
   if (year < 0 || year > std::numeric_limits<uint16_t>::max())
     return -1;
-  out->year = static_cast<uint16_t>(year);
-  out->month = static_cast<uint8_t>(calendar.tm_mon + 1);
-  out->day = static_cast<uint8_t>(calendar.tm_mday);
-  out->hour = static_cast<uint8_t>(calendar.tm_hour);
-  out->minute = static_cast<uint8_t>(calendar.tm_min);
-  out->second = static_cast<uint8_t>(calendar.tm_sec);
-  out->weekday = static_cast<uint8_t>(calendar.tm_wday);
-  out->nanosecond = static_cast<uint32_t>(now.tv_nsec);
+  date_time record;
+  record.year = static_cast<uint16_t>(year);
+  record.month = static_cast<uint8_t>(calendar.tm_mon + 1);
+  record.day = static_cast<uint8_t>(calendar.tm_mday);
+  record.hour = static_cast<uint8_t>(calendar.tm_hour);
+  record.minute = static_cast<uint8_t>(calendar.tm_min);
+  record.second = static_cast<uint8_t>(calendar.tm_sec);
+  record.weekday = static_cast<uint8_t>(calendar.tm_wday);
+  record.nanosecond = static_cast<uint32_t>(now.tv_nsec);
+  // The application's record may sit at any address.
+  std::memcpy(out, &record, sizeof record);
   return 0;
 }
 

@@ -1,0 +1,22 @@
+// Pins a system clock of this test program to a fixed reading, or makes it
+// unreadable, for as long as the object lives.
+#pragma once
+
+#include <ctime>
+#include <optional>
+
+namespace tavix_test {
+
+class FakeClock {
+ public:
+  // `clock` is CLOCK_REALTIME or CLOCK_MONOTONIC; no reading makes it fail.
+  FakeClock(clockid_t clock, std::optional<timespec> reading);
+  ~FakeClock();
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+
+ private:
+  clockid_t clock_;
+};
+
+}  // namespace tavix_test
