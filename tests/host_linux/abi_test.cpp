@@ -1,6 +1,7 @@
 // Every function slot preserves the Microsoft x64 callee-saved registers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -100,6 +101,8 @@ const SlotCall kSlotCalls[] = {
 };
 
 TEST(Boundary, EverySlotPreservesCalleeSavedRegisters) {
+  // Present and poll open a window; the dummy driver has one wherever the test runs.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   testing::internal::CaptureStdout();
   tavix_test::run_in_host([](const tavix_api& api) {
     const auto* base = reinterpret_cast<const uint8_t*>(&api);
