@@ -87,6 +87,27 @@ TEST(Dispatch, WaitWithoutTimeoutTestsAndCollectsOnce) {
   });
 }
 
+// A running request is not done: a test of its id from inside its own work
+// finds it neither missing nor collectable.
+TEST(Dispatch, WaitOnARunningRequestReportsNotDone) {
+  run_in_host([](const tavix_api& api) {
+    Requests requests(api);
+    std::atomic<uint64_t> own_id{0};
+    std::atomic<int32_t> waited{-7};
+    int32_t seen = -5;
+    own_id = requests.submit([&] {
+      waited = api.dispatch_wait(own_id, 0, &seen);
+      return 11;
+    });
+    EXPECT_EQ(api.dispatch_poll(), 1);
+    EXPECT_EQ(waited.load(), 0);
+    EXPECT_EQ(seen, -5);
+    EXPECT_EQ(api.dispatch_wait(own_id, 0, &seen), 1);
+    EXPECT_EQ(seen, 11);
+    return 0;
+  });
+}
+
 TEST(Dispatch, RequestsSubmittedWhilePollingRunInTheSamePoll) {
   run_in_host([](const tavix_api& api) {
     Requests requests(api);
@@ -139,6 +160,30 @@ TEST(Dispatch, WorkerRequestRunsWhileMainSleeps) {
     EXPECT_EQ(result.load(), 99);
     EXPECT_EQ(ran_on.load(), 1u);
     EXPECT_EQ(api.thread_join(w, nullptr), 0);
+    return 0;
+  });
+}
+
+// The waiting worker in slot 2 holds the turn until it waits; the other
+// worker can only finish if the wait hands the turn on.
+TEST(Dispatch, WorkerWaitingForARequestHoldsNoTurn) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    std::atomic<int32_t> waited{-7};
+    tavix_handle waiter = workers.start([&] {
+      uint64_t id = api.dispatch_submit(echo_arguments, 3, 0, 0, 0);
+      int32_t value = 0;
+      waited = api.dispatch_wait(id, 30000, &value);
+      return static_cast<uint64_t>(value);
+    });
+    tavix_handle other = workers.start([] { return 0; });
+    EXPECT_EQ(api.thread_join(other, nullptr), 0);  // a join serves no requests
+    EXPECT_EQ(waited.load(), -7);
+    EXPECT_EQ(api.dispatch_poll(), 1);
+    uint64_t result = 0;
+    EXPECT_EQ(api.thread_join(waiter, &result), 0);
+    EXPECT_EQ(waited.load(), 1);
+    EXPECT_EQ(result, 3u);
     return 0;
   });
 }

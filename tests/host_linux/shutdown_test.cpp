@@ -140,6 +140,42 @@ TEST(Shutdown, SpinningWorkerFailsTheRunAfterTheDeadline) {
   EXPECT_EQ(table->thread_join(66, nullptr), 0);
 }
 
+// Workers may still run after a failed shutdown, and their requests with
+// them: the queue stays as it was.
+TEST(Shutdown, FailedShutdownKeepsQueuedRequests) {
+  Spinner spinner;
+  std::atomic<bool> ran{false};
+  uint64_t queued = 0;
+  std::optional<Workers> workers;
+  std::optional<tavix_test::Requests> requests;
+  const tavix_api* table = nullptr;
+  testing::internal::CaptureStderr();
+  int32_t code = run_in_host([&](const tavix_api& api) {
+    table = &api;
+    workers.emplace(api);
+    requests.emplace(api);
+    tavix_handle h = workers->start([&] { return spinner.spin(); });
+    tavix_test::sleep_until(api, [&] { return spinner.started.load(); });
+    queued = requests->submit([&] {
+      ran = true;
+      return 4;
+    });
+    EXPECT_NE(h, 0u);
+    return 0;
+  });
+  std::string messages = testing::internal::GetCapturedStderr();
+  spinner.stop = true;
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(messages, "TAVIX Linux runtime worker shutdown timeout: handle=66 slot=2 status=110\n");
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(table->dispatch_wait(queued, 0, nullptr), 0);
+  EXPECT_EQ(table->dispatch_poll(), 1);
+  int32_t result = 0;
+  EXPECT_EQ(table->dispatch_wait(queued, 0, &result), 1);
+  EXPECT_EQ(result, 4);
+  EXPECT_EQ(table->thread_join(66, nullptr), 0);
+}
+
 // A thread the host did not start joins the spinner, so the shutdown may
 // not join it itself and can only wait for that join.
 TEST(Shutdown, JoinInProgressThatNeverEndsFailsTheRun) {

@@ -162,6 +162,85 @@ TEST(Turn, WorkersAreHeldAgainAfterTheLastOneEnds) {
   });
 }
 
+// Slot 2 sleeps in condition_wait, so nobody holds the turn when slot 3 is
+// created: creating it gives no turn, and it starts only when the main thread
+// blocks or when slot 2 comes back, takes the free turn and hands it on.
+TEST(Turn, WorkerCreatedWhileNobodyHoldsTheTurnWaitsForAHandOver) {
+  struct Case {
+    const char* name;
+    bool main_thread_blocks;
+    std::vector<int> order;
+  };
+  const Case kCases[] = {
+      {"main thread sleeps", true, {3, 2}},
+      {"blocked worker returns", false, {2, 3}},
+  };
+  for (const Case& c : kCases) {
+    run_in_host([&c](const tavix_api& api) {
+      Workers workers(api);
+      EventLog log;
+      tavix_handle mutex = api.mutex_create();
+      tavix_handle cond = api.condition_create();
+      std::atomic<bool> waiting{false};
+      bool go = false;
+      tavix_handle blocked = workers.start([&] {
+        api.mutex_lock(mutex);
+        waiting = true;
+        while (!go)
+          api.condition_wait(cond, mutex);
+        api.mutex_unlock(mutex);
+        log.add(2);
+        return 0;
+      });
+      tavix_test::sleep_until(api, [&] { return waiting.load(); });
+      api.mutex_lock(mutex);  // granted once slot 2 sleeps in the wait
+      tavix_handle late = workers.start([&] {
+        log.add(3);
+        return 0;
+      });
+      api.mutex_unlock(mutex);
+      api.time_delay(kDelay50ms);
+      EXPECT_EQ(log.size(), 0u) << c.name;
+      if (c.main_thread_blocks) {
+        api.runtime_sleep(0);
+        tavix_test::sleep_until(api, [&] { return log.size() == 1; });
+      }
+      api.mutex_lock(mutex);
+      go = true;
+      api.condition_signal(cond);
+      api.mutex_unlock(mutex);
+      while (log.size() < 2)
+        std::this_thread::yield();  // no host call that blocks
+      EXPECT_EQ(log.events(), c.order) << c.name;
+      EXPECT_EQ(api.thread_join(blocked, nullptr), 0);
+      EXPECT_EQ(api.thread_join(late, nullptr), 0);
+      api.condition_destroy(cond);
+      api.mutex_destroy(mutex);
+      return 0;
+    });
+  }
+}
+
+// The joining worker holds the turn until it joins; the join must hand it to
+// the worker it waits for.
+TEST(Threads, WorkerJoiningAWorkerHandsTheTurnOn) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    std::atomic<int32_t> join_status{-7};
+    tavix_handle outer = workers.start([&] {
+      tavix_handle inner = workers.start([] { return 42; });
+      uint64_t result = 0;
+      join_status = api.thread_join(inner, &result);
+      return result + 1;
+    });
+    uint64_t result = 0;
+    EXPECT_EQ(api.thread_join(outer, &result), 0);
+    EXPECT_EQ(join_status.load(), 0);
+    EXPECT_EQ(result, 43u);
+    return 0;
+  });
+}
+
 TEST(Threads, SixtyTwoWorkersAtMostFinishedOnesIncluded) {
   run_in_host([](const tavix_api& api) {
     Workers workers(api);
