@@ -13,11 +13,11 @@ void queue_char(uint32_t c) {
   ++CharUsed;
 }
 
-void queue_ascii_text(const char* text) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-    if (*p < 128)
-      queue_char(*p);
-  }
+void queue_text_event(const char* text) {
+  const auto first = static_cast<unsigned char>(text[0]);
+  // An empty text carries no character; the terminator is not one.
+  if (first != 0 && first < 128)
+    queue_char(first);
 }
 
 void chars_reset() {

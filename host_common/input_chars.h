@@ -16,9 +16,9 @@ extern int32_t CharUsed;  // characters waiting, 0 to CharCapacity
 
 // Appends c unless the ring is full, in which case c is dropped.
 void queue_char(uint32_t c);
-// Queues every ASCII character of a UTF-8 text; bytes of longer sequences
-// are 128 or more and never reach the queue.
-void queue_ascii_text(const char* text);
+// Queues the first byte of a text event's UTF-8 text when it is ASCII; an
+// event that starts a longer sequence (128 or more) adds nothing.
+void queue_text_event(const char* text);
 // Empties the ring.
 void chars_reset();
 

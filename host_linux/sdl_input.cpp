@@ -39,7 +39,7 @@ void handle_event(tavix_api& api, const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
-      tavix_input::queue_ascii_text(event.text.text);
+      tavix_input::queue_text_event(event.text.text);
       break;
     case SDL_MOUSEMOTION:
       tavix_input::input_motion(api, event.motion.x, event.motion.y, event.motion.xrel,
