@@ -1,5 +1,6 @@
 // Worker threads: handles, the turn, joins, limits, stacks, repeated runs.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <thread>
@@ -325,6 +326,29 @@ TEST(Threads, JoinHandsOverTheEntryResult) {
       EXPECT_EQ(result, 0xC0FFEE00ull + stack);
     }
     EXPECT_EQ(api.thread_join(workers.start([] { return 5; }), nullptr), 0);
+    return 0;
+  });
+}
+
+// Larger than the default, so that an ignored size shows.
+TEST(Threads, StackSizeAboveTheDefaultIsGiven) {
+  run_in_host([](const tavix_api& api) {
+    constexpr uint32_t kStack = 64u << 20;
+    Workers workers(api);
+    tavix_handle h = workers.start(
+        [] {
+          pthread_attr_t attributes;
+          size_t size = 0;
+          if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstacksize(&attributes, &size);
+            pthread_attr_destroy(&attributes);
+          }
+          return static_cast<uint64_t>(size);
+        },
+        kStack);
+    uint64_t size = 0;
+    EXPECT_EQ(api.thread_join(h, &size), 0);
+    EXPECT_GE(size, kStack);
     return 0;
   });
 }
