@@ -1,10 +1,12 @@
 // Main-thread dispatch on the fiber scheduler: who runs requests, in which
 // order, and how waits end.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "dispatch.h"
+#include "sync.h"
 #include "thread_test_support.h"
 
 namespace qorven::windows::test {
@@ -76,6 +78,73 @@ TEST_F(DispatchTest, WorkerSubmissionWakesTheSleepingMainWhichSleepsOn) {
   int32_t result = 0;
   EXPECT_EQ(dispatch_wait(id, 0, &result), 1);
   EXPECT_EQ(result, 2);
+}
+
+// Whatever the main fiber waits in, it comes back to serve main work, so a
+// worker can always wait for its own request.
+TEST_F(DispatchTest, AWorkerGetsItsResultWhileMainWaitsInAnyWay) {
+  thread_main_work_configure(dispatch_poll);
+  // Time moves while the worker waits, so a request nobody serves times out.
+  FakeHost::tick = Millisecond;
+  const tavix_handle mutex = thread_mutex_create();
+  const tavix_handle condition = thread_condition_create();
+  struct Case {
+    const char* main_waits_in;
+    bool worker_holds_mutex;
+    std::function<int32_t(tavix_handle worker)> main_wait;
+  };
+  const Case cases[] = {
+      {"join", false, [](tavix_handle worker) { return thread_join(worker, nullptr); }},
+      {"sleep", false,
+       [](tavix_handle) {
+         thread_sleep(10);
+         return 0;
+       }},
+      {"yield", false, [](tavix_handle) { return thread_yield(); }},
+      {"mutex lock", true,
+       [mutex](tavix_handle) {
+         const int32_t locked = thread_mutex_lock(mutex);
+         thread_mutex_unlock(mutex);
+         return locked;
+       }},
+      {"condition wait", false,
+       [mutex, condition](tavix_handle) {
+         thread_mutex_lock(mutex);
+         const int32_t waited = thread_condition_wait(condition, mutex);
+         thread_mutex_unlock(mutex);
+         return waited;
+       }},
+  };
+  uint64_t a = 100;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.main_waits_in);
+    ++a;
+    int32_t waited = -2;
+    int32_t result = 0;
+    const tavix_handle worker = spawn([&, a] {
+      if (test.worker_holds_mutex) {
+        thread_mutex_lock(mutex);
+        thread_yield();
+      }
+      waited = dispatch_wait(dispatch_submit(record_work, a, 0, 0, 0), 100, &result);
+      if (test.worker_holds_mutex) {
+        thread_mutex_unlock(mutex);
+      }
+      return uint64_t{0};
+    });
+    if (test.worker_holds_mutex) {
+      thread_yield();
+    }
+    EXPECT_EQ(test.main_wait(worker), 0);
+    // One more scheduling point lets the worker see its request done.
+    thread_sleep(1);
+    EXPECT_EQ(waited, 1);
+    EXPECT_EQ(result, static_cast<int32_t>(a + 1));
+    ASSERT_FALSE(Runs.empty());
+    EXPECT_EQ(Runs.back().a, a);
+    EXPECT_EQ(Runs.back().runner, MainThreadHandle);
+  }
+  EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(DispatchTest, OnePollRunsTheTableInOrderOnce) {
