@@ -25,12 +25,14 @@ void ClassOrder::set(std::size_t leaf, const FreeEntry& first) {
 FreeEntry ClassOrder::first_from(std::size_t leaf) const {
   std::size_t best = kLeaves + leaf;
   uint64_t best_order = orders_[best];
-  for (std::size_t at = best; at > 1; at /= 2) {
-    std::size_t sibling = (at + 1) & ((at & 1) - 1);  // node 0 for a right child
+#pragma GCC unroll 8
+  for (std::size_t level = 0; level < kLevels; ++level) {
+    std::size_t at = (kLeaves + leaf) >> level;
+    std::size_t sibling = (at & 1) != 0 ? 0 : at + 1;  // node 0 for a right child
     uint64_t order = orders_[sibling];
-    uint64_t earlier = uint64_t{0} - (order < best_order);
-    best_order ^= (best_order ^ order) & earlier;
-    best ^= (best ^ sibling) & earlier;
+    bool earlier = order < best_order;
+    best_order = earlier ? order : best_order;
+    best = earlier ? sibling : best;
   }
   return node(best);
 }

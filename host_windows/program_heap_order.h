@@ -13,6 +13,8 @@ namespace qorven {
 class ClassOrder {
  public:
   static constexpr std::size_t kLeaves = 256;
+  static constexpr std::size_t kLevels = 8;  // steps from a leaf to the root
+  static_assert(std::size_t{1} << kLevels == kLeaves);
 
   ClassOrder() {
     orders_.fill(kNoFreeEntry.order);
