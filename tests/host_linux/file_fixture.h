@@ -54,10 +54,27 @@ class TempDir {
     write(name, "");
     ASSERT_EQ(truncate(path(name).c_str(), length), 0);
   }
+  // The permission bits of an entry, 0 when it does not exist.
+  mode_t permissions(const std::string& name) const {
+    struct stat metadata;
+    return stat(path(name).c_str(), &metadata) == 0 ? metadata.st_mode & 0777 : 0;
+  }
 
  private:
   std::string root_;
   std::string start_;
+};
+
+// Sets the process's file creation mask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : saved_(umask(mask)) {}
+  ~ScopedUmask() { umask(saved_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t saved_;
 };
 
 // Runs `body` as the application entry; gtest assertions may return early.

@@ -13,6 +13,7 @@
 #include "file_fixture.h"
 
 using tavix_test::in_host;
+using tavix_test::ScopedUmask;
 using tavix_test::TempDir;
 
 namespace {
@@ -284,18 +285,10 @@ struct CreationMask {
 
 class CreatedFile : public Files, public ::testing::WithParamInterface<CreationMask> {
  protected:
-  void SetUp() override {
-    Files::SetUp();
-    saved_ = umask(GetParam().mask);
-  }
-  void TearDown() override { umask(saved_); }
-  mode_t mode_of(const std::string& name) const {
-    struct stat metadata;
-    return stat(path(name).c_str(), &metadata) == 0 ? metadata.st_mode & 0777 : 0;
-  }
+  mode_t mode_of(const std::string& name) const { return dir.permissions(name); }
 
  private:
-  mode_t saved_ = 0;
+  ScopedUmask mask_{GetParam().mask};
 };
 
 TEST_P(CreatedFile, GetsReadWriteForAllLessTheMask) {
