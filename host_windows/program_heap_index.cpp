@@ -46,8 +46,13 @@ BlockId ProgramHeapIndex::first_fit(uint64_t size) const {
 void ProgramHeapIndex::split_block(BlockId fit, uint64_t size, uint64_t rest_header,
                                    uint64_t rest) {
   if (records_[fit].size() <= kLargestClassed || rest <= kLargestClassed) {
-    set_block(fit, size, true);
+    // The rest comes right after the fit in first-fit order. Listed first, it
+    // climbs the class order only up to where the fit stands, and the fit's
+    // leaving puts it there.
+    Listing listing = listing_of(fit);
+    records_[fit].set(size, true);
     list(insert_after(fit, rest_header, rest));
+    unlist(listing);
     return;
   }
   Listing listing = listing_of(fit);
