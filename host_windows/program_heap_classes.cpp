@@ -43,19 +43,26 @@ void FreeClass::add(const RecordPool& records, uint64_t size, const FreeEntry& e
 
 void FreeClass::remove(const RecordPool& records, uint64_t size, const FreeEntry& entry) {
   --listed_;
-  if (same_place(entries_.front(), entry))
+  // The only block at that place is the one leaving, so the front is stale
+  // without a look at its record.
+  if (same_place(entries_.front(), entry)) {
+    drop_first();
     drop_stale_first(records, size);
+  }
   if (too_stale())
     compact(records, size);
 }
 
+void FreeClass::drop_first() {
+  FreeEntry last = entries_.back();
+  entries_.pop_back();
+  if (!entries_.empty())
+    sift_down(last);
+}
+
 void FreeClass::drop_stale_first(const RecordPool& records, uint64_t size) {
-  while (!entries_.empty() && !current(records, size, entries_.front())) {
-    FreeEntry last = entries_.back();
-    entries_.pop_back();
-    if (!entries_.empty())
-      sift_down(last);
-  }
+  while (!entries_.empty() && !current(records, size, entries_.front()))
+    drop_first();
 }
 
 void FreeClass::sift_up(std::size_t at) {

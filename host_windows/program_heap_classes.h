@@ -27,6 +27,7 @@ class FreeClass {
 
  private:
   bool grow();
+  void drop_first();
   void drop_stale_first(const RecordPool& records, uint64_t size);
   void sift_up(std::size_t at);
   void sift_down(const FreeEntry& moving);
