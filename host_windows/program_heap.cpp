@@ -271,7 +271,9 @@ void* program_heap_realloc(program_heap* heap, void* payload, uint64_t size) {
   if (moved == nullptr)
     return nullptr;
   std::memcpy(moved, payload, old_size);
-  program_heap_free(heap, payload);
+  // The allocation took a free block and the copy stayed inside it, so the
+  // old block is as it was looked up.
+  release_block(heap, id);
   return moved;
 }
 
