@@ -117,6 +117,7 @@ class FileLease {
     std::lock_guard lock(FilesLock);
     return FileLease(slot_find(handle));
   }
+  static FileLease none() { return FileLease(-1); }
   static FileLease at(size_t index) {
     std::lock_guard lock(FilesLock);
     bool open = Files[index].handle != 0 && !Files[index].closing;
@@ -157,6 +158,21 @@ bool transfer_valid(const void* buffer, uint64_t size, uint64_t count) {
   if (count > std::numeric_limits<size_t>::max() / size)
     return false;
   return buffer != nullptr;
+}
+
+// The lease of a transfer's stream when its handle and sizes are sound;
+// otherwise an empty lease, with LastError saying which was not.
+FileLease transfer_lease(tavix_handle handle, const void* buffer, uint64_t size, uint64_t count) {
+  FileLease file = FileLease::of(handle);
+  if (!file) {
+    LastError = EBADF;
+    return file;
+  }
+  if (!transfer_valid(buffer, size, count)) {
+    LastError = EINVAL;
+    return FileLease::none();
+  }
+  return file;
 }
 
 bool open_flags_valid(uint32_t flags) {
@@ -266,15 +282,9 @@ TAVIX_CALL int32_t fs_close(tavix_handle handle) {
 }
 
 TAVIX_CALL uint64_t fs_read(void* buffer, uint64_t size, uint64_t count, tavix_handle handle) {
-  FileLease file = FileLease::of(handle);
-  if (!file) {
-    LastError = EBADF;
+  FileLease file = transfer_lease(handle, buffer, size, count);
+  if (!file)
     return 0;
-  }
-  if (!transfer_valid(buffer, size, count)) {
-    LastError = EINVAL;
-    return 0;
-  }
   errno = 0;
   size_t items = std::fread(buffer, size, count, file.stream());
   if (std::ferror(file.stream()))
@@ -284,15 +294,9 @@ TAVIX_CALL uint64_t fs_read(void* buffer, uint64_t size, uint64_t count, tavix_h
 
 TAVIX_CALL uint64_t fs_write(const void* buffer, uint64_t size, uint64_t count,
                              tavix_handle handle) {
-  FileLease file = FileLease::of(handle);
-  if (!file) {
-    LastError = EBADF;
+  FileLease file = transfer_lease(handle, buffer, size, count);
+  if (!file)
     return 0;
-  }
-  if (!transfer_valid(buffer, size, count)) {
-    LastError = EINVAL;
-    return 0;
-  }
   errno = 0;
   size_t items = std::fwrite(buffer, size, count, file.stream());
   if (items < count && std::ferror(file.stream()))
