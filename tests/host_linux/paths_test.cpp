@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -438,17 +439,23 @@ const Obstacle kObstacles[] = {
      EFI_BAD_BUFFER_SIZE},
 };
 
+// Four plain files and the obstacle "x" in `dir`; the names in the order the
+// system lists them, and the obstacle's position among them.
+size_t surround_obstacle(const TempDir& dir, const Obstacle& obstacle,
+                         std::vector<std::string>& order) {
+  for (const char* name : {"a", "b", "c", "d"})
+    dir.write(name, "x");
+  obstacle.make(dir, "x");
+  order = system_order(dir.path());
+  return static_cast<size_t>(std::find(order.begin(), order.end(), "x") - order.begin());
+}
+
 TYPED_TEST(Batch, StopsAtAnEntryItCannotDescribeAndKeepsThoseBefore) {
   for (const Obstacle& obstacle : kObstacles) {
     TempDir fresh;
     ASSERT_TRUE(fresh.ok());
-    for (const char* name : {"a", "b", "c", "d"})
-      fresh.write(name, "x");
-    obstacle.make(fresh, "x");
-    std::vector<std::string> order = system_order(fresh.path());
-    size_t before = 0;
-    while (order[before] != "x")
-      ++before;
+    std::vector<std::string> order;
+    const size_t before = surround_obstacle(fresh, obstacle, order);
     in_host([&](const tavix_api& api) {
       auto page = this->read(api, fresh.path(), 0);
       EXPECT_EQ(page.status, obstacle.status) << obstacle.name;
@@ -465,14 +472,8 @@ TYPED_TEST(Batch, PassesOverEntriesBeforeTheFirstUnseen) {
   for (const Obstacle& obstacle : kObstacles) {
     TempDir fresh;
     ASSERT_TRUE(fresh.ok());
-    for (const char* name : {"a", "b", "c", "d"})
-      fresh.write(name, "x");
-    obstacle.make(fresh, "x");
-    std::vector<std::string> order = system_order(fresh.path());
-    uint32_t after = 0;
-    while (order[after] != "x")
-      ++after;
-    ++after;
+    std::vector<std::string> order;
+    const uint32_t after = static_cast<uint32_t>(surround_obstacle(fresh, obstacle, order)) + 1;
     in_host([&](const tavix_api& api) {
       auto page = this->read(api, fresh.path(), after);
       EXPECT_EQ(page.status, EFI_SUCCESS) << obstacle.name;

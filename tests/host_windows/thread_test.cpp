@@ -243,16 +243,21 @@ TEST_F(SchedulerTest, WorkersJoiningEachOtherAreRefusedOnTheClosingJoin) {
   EXPECT_EQ(reports(), Reports{"THREAD FAILED: join would deadlock\n"});
 }
 
-TEST_F(SchedulerTest, JoiningAWorkerStuckOnAConditionFailsAndCanBeRetried) {
-  const tavix_handle mutex = thread_mutex_create();
-  const tavix_handle condition = thread_condition_create();
-  int32_t waited = -2;
-  const tavix_handle stuck = spawn([&] {
+// A worker that waits on `condition` once and stores the wait's result.
+tavix_handle spawn_condition_waiter(tavix_handle mutex, tavix_handle condition, int32_t& waited) {
+  return spawn([mutex, condition, &waited] {
     thread_mutex_lock(mutex);
     waited = thread_condition_wait(condition, mutex);
     thread_mutex_unlock(mutex);
     return uint64_t{0};
   });
+}
+
+TEST_F(SchedulerTest, JoiningAWorkerStuckOnAConditionFailsAndCanBeRetried) {
+  const tavix_handle mutex = thread_mutex_create();
+  const tavix_handle condition = thread_condition_create();
+  int32_t waited = -2;
+  const tavix_handle stuck = spawn_condition_waiter(mutex, condition, waited);
   thread_yield();
   EXPECT_EQ(thread_join(stuck, nullptr), -1);
   EXPECT_EQ(reports(), (Reports{"THREAD FAILED: no runnable thread\n",
@@ -266,12 +271,7 @@ TEST_F(SchedulerTest, ALastFinishingWorkerBreaksEveryRemainingWait) {
   const tavix_handle mutex = thread_mutex_create();
   const tavix_handle condition = thread_condition_create();
   int32_t waited = -2;
-  const tavix_handle stuck = spawn([&] {
-    thread_mutex_lock(mutex);
-    waited = thread_condition_wait(condition, mutex);
-    thread_mutex_unlock(mutex);
-    return uint64_t{0};
-  });
+  const tavix_handle stuck = spawn_condition_waiter(mutex, condition, waited);
   spawn([] {
     thread_sleep(5);
     return uint64_t{0};
