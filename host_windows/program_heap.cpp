@@ -17,6 +17,10 @@ program_heap_block* block_at(uint64_t header) {
   return reinterpret_cast<program_heap_block*>(header);
 }
 
+const void* payload_header(uint64_t address) {
+  return reinterpret_cast<const void*>(address - kBlockHeaderBytes);
+}
+
 uint64_t address_of(const void* pointer) {
   return reinterpret_cast<uint64_t>(pointer);
 }
@@ -60,8 +64,14 @@ BlockId locate(const program_heap* heap, const void* payload) {
   uint64_t address = address_of(payload);
   if (address < kHeader)
     return kNoBlock;
+  // The header is read once the index has found the block; fetching it now
+  // overlaps its miss with the index's own.
+  __builtin_prefetch(payload_header(address));
   BlockId id = heap->index.find(address - kHeader);
-  if (id == kNoBlock || !header_intact(heap, id))
+  if (id == kNoBlock)
+    return kNoBlock;
+  heap->index.prefetch_around(id);
+  if (!header_intact(heap, id))
     return kNoBlock;
   return id;
 }
@@ -85,6 +95,12 @@ void* hand_out(program_heap* heap, BlockId fit, uint64_t size) {
   if (rest != 0) {
     uint64_t rest_header = record.header + kHeader + size;
     program_heap_block* after = following(region_of(heap, record), record.end());
+    // Every line the split writes, asked for at once.
+    __builtin_prefetch(block, 1);
+    __builtin_prefetch(block_at(rest_header), 1);
+    __builtin_prefetch(after, 1);
+    heap->index.prefetch_around(fit);
+    heap->index.prefetch_new_block(rest_header);
     write_header(block_at(rest_header), rest, after, block);
     if (after != nullptr)
       after->prev = block_at(rest_header);

@@ -25,14 +25,24 @@ class ProgramHeapIndex {
 
   // Makes room for `blocks` new blocks before anything changes.
   bool reserve(std::size_t blocks) {
-    return records_.reserve(blocks) && addresses_.reserve(records_, blocks) &&
-           large_.reserve(blocks);
+    return records_.reserve(blocks) && addresses_.reserve(blocks) && large_.reserve(blocks);
   }
   // Makes room to list one more free block of `size` bytes.
   bool reserve_free(uint64_t size) {
     return size > kLargestClassed ? large_.reserve(1) : classes_[class_of(size)].reserve_one();
   }
   const BlockRecord& record(BlockId id) const { return records_[id]; }
+  // Starts fetching what a change to block `id` reads next: its neighbours'
+  // records and the record a split would reuse. The misses then overlap
+  // instead of following one another.
+  void prefetch_around(BlockId id) const {
+    const BlockRecord& block = records_[id];
+    __builtin_prefetch(&records_[block.prev], 1);
+    __builtin_prefetch(&records_[block.next], 1);
+    records_.prefetch_create();
+  }
+  // Starts fetching the address slot a new block at `header` goes into.
+  void prefetch_new_block(uint64_t header) const { addresses_.prefetch(header); }
 
   // A new region, tiled by one free block; returns that block.
   BlockId add_region(std::size_t region, uint64_t base, uint64_t bytes);

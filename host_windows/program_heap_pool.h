@@ -35,6 +35,12 @@ class IdPool {
     return id;
   }
 
+  // Starts fetching the record the next create() reuses.
+  void prefetch_create() const {
+    if (recycled_ != kNoBlock)
+      __builtin_prefetch(&(*this)[recycled_], 1);
+  }
+
   void destroy(BlockId id) {
     (*this)[id].*kChain = recycled_;
     recycled_ = id;
