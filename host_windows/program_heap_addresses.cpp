@@ -9,60 +9,60 @@ constexpr std::size_t kFirstSlots = 64;
 
 }  // namespace
 
-// Fibonacci hashing of the granule: the top bits of the product spread
-// consecutive blocks over the whole table.
-std::size_t BlockAddresses::home(uint32_t granule) const {
-  return static_cast<std::size_t>((granule * 0x9e3779b97f4a7c15ull) >> shift_);
+// Fibonacci hashing of the header's 16-byte granule: the top bits of the
+// product spread consecutive blocks over the whole table.
+std::size_t BlockAddresses::home(uint64_t header) const {
+  return static_cast<std::size_t>(((header >> 4) * 0x9e3779b97f4a7c15ull) >> shift_);
 }
 
-void BlockAddresses::place(Slot slot) {
+void BlockAddresses::place(const RecordPool& records, BlockId id) {
   std::size_t mask = slots_.size() - 1;
-  std::size_t at = home(granule_of(slot));
-  while (slots_[at] != 0)
+  std::size_t at = home(records[id].header);
+  while (slots_[at] != kNoBlock)
     at = (at + 1) & mask;
-  slots_[at] = slot;
+  slots_[at] = id;
 }
 
 // At most half the slots are in use, which keeps probe runs short.
-bool BlockAddresses::grow(std::size_t wanted) {
+bool BlockAddresses::grow(const RecordPool& records, std::size_t wanted) {
   std::size_t size = slots_.empty() ? kFirstSlots : slots_.size();
   while (2 * wanted > size)
     size *= 2;
-  std::vector<Slot> old;
+  std::vector<BlockId> old;
   try {
-    old.assign(size, 0);
+    old.assign(size, kNoBlock);
   } catch (const std::bad_alloc&) {
     return false;
   }
   old.swap(slots_);
   shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(size));
-  for (Slot slot : old) {
-    if (slot != 0)
-      place(slot);
+  for (BlockId id : old) {
+    if (id != kNoBlock)
+      place(records, id);
   }
   return true;
 }
 
-void BlockAddresses::insert(BlockId id, uint64_t header) {
-  place(slot_of(id, header));
+void BlockAddresses::insert(const RecordPool& records, BlockId id) {
+  place(records, id);
   ++count_;
 }
 
 // Backward-shift deletion: later entries of the run move up into the gap
 // unless that would put them before their home slot.
-void BlockAddresses::erase(BlockId id, uint64_t header) {
+void BlockAddresses::erase(const RecordPool& records, BlockId id) {
   std::size_t mask = slots_.size() - 1;
-  std::size_t gap = home(granule_bits(header));
-  while (id_of(slots_[gap]) != id)
+  std::size_t gap = home(records[id].header);
+  while (slots_[gap] != id)
     gap = (gap + 1) & mask;
-  for (std::size_t at = (gap + 1) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    std::size_t wanted = home(granule_of(slots_[at]));
+  for (std::size_t at = (gap + 1) & mask; slots_[at] != kNoBlock; at = (at + 1) & mask) {
+    std::size_t wanted = home(records[slots_[at]].header);
     if (((at - wanted) & mask) >= ((at - gap) & mask)) {
       slots_[gap] = slots_[at];
       gap = at;
     }
   }
-  slots_[gap] = 0;
+  slots_[gap] = kNoBlock;
   --count_;
 }
 
@@ -70,17 +70,15 @@ BlockId BlockAddresses::find(const RecordPool& records, uint64_t header) const {
   if (slots_.empty())
     return kNoBlock;
   std::size_t mask = slots_.size() - 1;
-  uint32_t granule = granule_bits(header);
-  for (std::size_t at = home(granule); slots_[at] != 0; at = (at + 1) & mask) {
-    Slot slot = slots_[at];
-    if (granule_of(slot) == granule && records[id_of(slot)].header == header)
-      return id_of(slot);
+  for (std::size_t at = home(header); slots_[at] != kNoBlock; at = (at + 1) & mask) {
+    if (records[slots_[at]].header == header)
+      return slots_[at];
   }
   return kNoBlock;
 }
 
 void BlockAddresses::release_all() {
-  std::vector<Slot>().swap(slots_);
+  std::vector<BlockId>().swap(slots_);
   shift_ = 64;
   count_ = 0;
 }

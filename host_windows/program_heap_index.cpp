@@ -14,7 +14,7 @@ BlockId ProgramHeapIndex::add_region(std::size_t region, uint64_t base, uint64_t
   record.header = base;
   record.set(bytes - kBlockHeaderBytes, false);
   record.region = static_cast<uint32_t>(region);
-  addresses_.insert(id, base);
+  addresses_.insert(records_, id);
   first_blocks_[region] = id;
   ++regions_in_use_;
   list(id);
@@ -71,7 +71,7 @@ void ProgramHeapIndex::remove_block(BlockId id) {
     records_[record.prev].next = record.next;
   if (record.next != kNoBlock)
     records_[record.next].prev = record.prev;
-  addresses_.erase(id, record.header);
+  addresses_.erase(records_, id);
   bool was_free = !record.in_use();
   Listing listing = listing_of(id);
   record.set(0, true);  // no entry naming this record stands any more
@@ -112,7 +112,7 @@ BlockId ProgramHeapIndex::insert_after(BlockId prev, uint64_t header, uint64_t s
   if (record.next != kNoBlock)
     records_[record.next].prev = id;
   before.next = id;
-  addresses_.insert(id, header);
+  addresses_.insert(records_, id);
   return id;
 }
 

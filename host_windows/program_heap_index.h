@@ -25,7 +25,8 @@ class ProgramHeapIndex {
 
   // Makes room for `blocks` new blocks before anything changes.
   bool reserve(std::size_t blocks) {
-    return records_.reserve(blocks) && addresses_.reserve(blocks) && large_.reserve(blocks);
+    return records_.reserve(blocks) && addresses_.reserve(records_, blocks) &&
+           large_.reserve(blocks);
   }
   // Makes room to list one more free block of `size` bytes.
   bool reserve_free(uint64_t size) {

@@ -34,13 +34,15 @@ inline uint64_t fit_order(uint32_t region, uint64_t header) {
   return uint64_t{region} << 56 | header >> 4;
 }
 
-// A free block as the placement structures hold it.
-struct FreeEntry {
+// A free block as the placement structures hold it. Packed: the size
+// classes hold many, and 12 bytes instead of 16 is a quarter less to fetch.
+struct [[gnu::packed]] FreeEntry {
   uint64_t order;
   BlockId block;
 
   bool operator==(const FreeEntry&) const = default;
 };
+static_assert(sizeof(FreeEntry) == 12);
 
 // Stands for no block; later than every real one.
 inline constexpr FreeEntry kNoFreeEntry{~uint64_t{0}, kNoBlock};
