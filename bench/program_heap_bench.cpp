@@ -1,14 +1,20 @@
-// The program heap against glibc malloc on one shared trace: sizes mostly
-// 16 B to 4 KiB, 45/45/10 malloc/free/realloc around a steady live count.
+// The program heap against malloc on one shared trace: sizes mostly 16 B to
+// 4 KiB, 45/45/10 malloc/free/realloc around a steady live count. Linking
+// jemalloc or mimalloc replaces malloc in the whole program, so each of them
+// gets an executable of its own built from this source, which names it in
+// PROGRAM_HEAP_BENCH_MALLOC; the glibc one also runs the program heap and the
+// plain first-fit walk the tests check it against.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "program_heap.h"
+#include "program_heap_reference.h"
 
 namespace {
 
@@ -79,7 +85,15 @@ const Trace& trace_for(std::size_t live) {
   return found->second;
 }
 
-struct GlibcMalloc {
+#ifdef PROGRAM_HEAP_BENCH_MALLOC
+constexpr const char* kMallocName = PROGRAM_HEAP_BENCH_MALLOC;
+constexpr bool kRunsProgramHeaps = false;
+#else
+constexpr const char* kMallocName = "glibc";
+constexpr bool kRunsProgramHeaps = true;
+#endif
+
+struct SystemMalloc {
   void* allocate(uint64_t size) { return std::malloc(size); }
   void* reallocate(void* payload, uint64_t size) { return std::realloc(payload, size); }
   void release(void* payload) { std::free(payload); }
@@ -120,6 +134,16 @@ struct IndexedHeap {
   }
 
   program_heap heap;
+};
+
+struct PlainWalk {
+  ~PlainWalk() { heap.cleanup(); }
+  void* allocate(uint64_t size) { return heap.alloc(size); }
+  void* reallocate(void* payload, uint64_t size) { return heap.realloc(payload, size); }
+  void release(void* payload) { heap.free(payload); }
+  void reset() { heap.cleanup(); }
+
+  testing::ReferenceHeap heap{map_pages, unmap_pages};
 };
 
 template <class Allocator>
@@ -187,7 +211,31 @@ void BM_Trace(benchmark::State& state) {
   start(allocator, slots, Trace{});
 }
 
-BENCHMARK_TEMPLATE(BM_Trace, IndexedHeap)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_Trace, GlibcMalloc)->Arg(1000)->Arg(10000)->Arg(100000);
+template <class Allocator>
+benchmark::internal::Benchmark* register_trace(const std::string& allocator) {
+  return benchmark::RegisterBenchmark(("trace/" + allocator).c_str(), BM_Trace<Allocator>);
+}
+
+// The plain walk visits the block chains on every operation, so its cost grows
+// with the live count: it replays only the start of the steady phase, and not
+// at 100,000 live blocks, where filling the live set alone walks billions of
+// blocks.
+void register_plain_walk() {
+  register_trace<PlainWalk>("plain_walk")->Arg(1000)->Iterations(1 << 18);
+  register_trace<PlainWalk>("plain_walk")->Arg(10000)->Iterations(1 << 14);
+}
+
+bool register_benchmarks() {
+  for (int64_t live : {1000, 10000, 100000}) {
+    register_trace<SystemMalloc>(kMallocName)->Arg(live);
+    if (kRunsProgramHeaps)
+      register_trace<IndexedHeap>("program_heap")->Arg(live);
+  }
+  if (kRunsProgramHeaps)
+    register_plain_walk();
+  return true;
+}
+
+[[maybe_unused]] const bool registered = register_benchmarks();
 
 }  // namespace

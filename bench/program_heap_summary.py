@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Summarises the program heap trace runs from Google Benchmark JSON files.
+
+Usage: program_heap_summary.py RESULT.json...
+
+Prints Mops/s of each allocator at each live count, the program heap's ratio
+to glibc malloc, and whether the program heap reaches TARGET_RATIO of glibc's
+operations per second at TARGET_LIVE live blocks.
+"""
+import json
+import sys
+
+ALLOCATORS = ["program_heap", "glibc", "jemalloc", "mimalloc", "plain_walk"]
+LIVE_COUNTS = [1000, 10000, 100000]
+TARGET_LIVE = 100000
+TARGET_RATIO = 0.5
+
+
+def read_runs(paths):
+    """Maps (allocator, live count) to the run's JSON entry."""
+    runs = {}
+    for path in paths:
+        with open(path) as results:
+            for run in json.load(results)["benchmarks"]:
+                _, allocator, live = run["name"].split("/")[:3]
+                runs[(allocator, int(live))] = run
+    return runs
+
+
+def mops(run):
+    """Millions of operations a second, or None for a missing or failed run."""
+    if run is None or run.get("error_occurred"):
+        return None
+    return run["items_per_second"] / 1e6
+
+
+def ratio_to_glibc(runs, live):
+    heap = mops(runs.get(("program_heap", live)))
+    glibc = mops(runs.get(("glibc", live)))
+    if heap is None or glibc is None:
+        return None
+    return heap / glibc
+
+
+def cell(value, suffix=""):
+    return "-" if value is None else f"{value:#.4g}{suffix}"
+
+
+def print_table(runs):
+    print("Mops/s, one run each (higher is better); '-' is no result")
+    header = ["live blocks"] + ALLOCATORS + ["heap/glibc"]
+    print("".join(f"{title:>14}" for title in header))
+    for live in LIVE_COUNTS:
+        row = [f"{live:,}"] + [cell(mops(runs.get((allocator, live)))) for allocator in ALLOCATORS]
+        row.append(cell(ratio_to_glibc(runs, live), "x"))
+        print("".join(f"{value:>14}" for value in row))
+
+
+def print_notes(runs):
+    shortened = [
+        f"{run['iterations']:,} at {live:,} live"
+        for live in LIVE_COUNTS
+        if (run := runs.get(("plain_walk", live))) is not None
+    ]
+    print("plain_walk replays only the first steady operations of the same trace: "
+          + (", ".join(shortened) or "none ran"))
+    print("the others replay the whole trace, starting over when they need more operations")
+    index = [
+        f"{run['index_bytes_per_block']:.1f} at {live:,} live"
+        for live in LIVE_COUNTS
+        if (run := runs.get(("program_heap", live))) is not None and "index_bytes_per_block" in run
+    ]
+    print("program heap index bytes per block: " + (", ".join(index) or "none ran"))
+
+
+def print_verdict(runs):
+    ratio = ratio_to_glibc(runs, TARGET_LIVE)
+    target = (f"program heap >= {TARGET_RATIO}x glibc malloc's operations per second "
+              f"at {TARGET_LIVE:,} live blocks")
+    if ratio is None:
+        print(f"TARGET UNKNOWN: no result to check ({target})")
+    elif ratio >= TARGET_RATIO:
+        print(f"TARGET MET: {ratio:#.4g}x ({target})")
+    else:
+        print(f"TARGET NOT MET: {ratio:#.4g}x ({target})")
+
+
+def main(paths):
+    runs = read_runs(paths)
+    print_table(runs)
+    print_notes(runs)
+    print_verdict(runs)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

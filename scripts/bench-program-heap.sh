@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# bench-program-heap.sh [DIR]: replays the program heap's trace, one run each,
+# through the program heap, glibc malloc, jemalloc, mimalloc and the plain
+# first-fit walk in a Release tree (default build-bench), then prints a summary
+# and whether the program heap meets its target. Exits 0 whatever the verdict.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-bench}")
+"$root/scripts/setup.sh"
+
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIX_BUILD_TESTS=OFF \
+  -DTAVIX_BUILD_BENCH=ON -DTAVIX_SANITIZE=
+executables=(program_heap_bench program_heap_bench_jemalloc program_heap_bench_mimalloc)
+cmake --build "$dir" --target "${executables[@]}"
+
+results=$dir/program_heap_results
+rm -rf "$results"
+mkdir -p "$results"
+for executable in "${executables[@]}"; do
+  echo "== $executable"
+  "$dir/bench-bin/$executable" --benchmark_out="$results/$executable.json" \
+    --benchmark_out_format=json
+done
+echo "== summary (JSON in $results)"
+python3 "$root/bench/program_heap_summary.py" "$results"/*.json
