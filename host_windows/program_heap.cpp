@@ -13,18 +13,6 @@ constexpr uint64_t kSmallestSplit = kHeader + 16;
 constexpr uint64_t kFirstGrowth = 16;
 constexpr uint64_t kMostGrowth = 1024;
 
-program_heap_block* block_at(uint64_t header) {
-  return reinterpret_cast<program_heap_block*>(header);
-}
-
-const void* payload_header(uint64_t address) {
-  return reinterpret_cast<const void*>(address - kBlockHeaderBytes);
-}
-
-uint64_t address_of(const void* pointer) {
-  return reinterpret_cast<uint64_t>(pointer);
-}
-
 uint64_t region_end(const program_heap_region& region) {
   return region.base + region.pages * kProgramHeapPageSize;
 }
@@ -44,36 +32,55 @@ void write_header(program_heap_block* block, uint64_t size, program_heap_block* 
   std::memcpy(&block->tag, &tag_and_free, sizeof tag_and_free);
 }
 
-const program_heap_region& region_of(const program_heap* heap, const BlockRecord& record) {
-  return heap->regions[record.region];
+// A block the index knows of, in its region.
+struct Located {
+  program_heap_block* block;
+  uint32_t region;
+};
+
+// Whether `header` could start a block of region `region`: inside it, on a
+// 16-byte boundary, with room for a header and 16 bytes.
+bool block_place(const program_heap_region& region, uint64_t header) {
+  return header >= region.base && header < region_end(region) && header % 16 == 0 &&
+         region_end(region) - header >= kSmallestSplit;
 }
 
-// The index is the authority on the blocks; a header that disagrees with it
-// has been overwritten, and nothing is done through it.
-bool header_intact(const program_heap* heap, BlockId id) {
-  const BlockRecord& record = heap->index.record(id);
-  const program_heap_block* block = block_at(record.header);
-  program_heap_block* prev =
-      record.prev == kNoBlock ? nullptr : block_at(heap->index.record(record.prev).header);
-  return block->tag == kProgramHeapTag && block->in_use == (record.in_use() ? 1u : 0u) &&
-         block->size == record.size() && block->prev == prev &&
-         block->next == following(region_of(heap, record), record.end());
+// The block's own size and links, and its neighbours' links back to it, must
+// agree; nothing is done through a header that has been overwritten.
+bool header_intact(const program_heap_region& region, const program_heap_block* block) {
+  uint64_t header = address_of(block);
+  if (block->tag != kProgramHeapTag || block->in_use > 1 ||
+      block->size > region_end(region) - header - kHeader)
+    return false;
+  const program_heap_block* next = block->next;
+  if (next != following(region, header + kHeader + block->size))
+    return false;
+  if (next != nullptr && (!block_place(region, address_of(next)) || next->prev != block))
+    return false;
+  const program_heap_block* prev = block->prev;
+  if (header == region.base)
+    return prev == nullptr;
+  return prev != nullptr && block_place(region, address_of(prev)) && address_of(prev) < header &&
+         prev->next == block && header - address_of(prev) - kHeader == prev->size;
 }
 
-BlockId locate(const program_heap* heap, const void* payload) {
+std::optional<Located> locate(const program_heap* heap, const void* payload) {
   uint64_t address = address_of(payload);
   if (address < kHeader)
-    return kNoBlock;
-  // The header is read once the index has found the block; fetching it now
+    return std::nullopt;
+  uint64_t header = address - kHeader;
+  // The header is read once the index has placed the block; fetching it now
   // overlaps its miss with the index's own.
-  __builtin_prefetch(payload_header(address));
-  BlockId id = heap->index.find(address - kHeader);
-  if (id == kNoBlock)
-    return kNoBlock;
-  heap->index.prefetch_around(id);
-  if (!header_intact(heap, id))
-    return kNoBlock;
-  return id;
+  __builtin_prefetch(block_at(header));
+  uint32_t region = heap->index.find(header);
+  if (region == ProgramHeapIndex::kNoRegion)
+    return std::nullopt;
+  program_heap_block* block = block_at(header);
+  __builtin_prefetch(block->prev);
+  __builtin_prefetch(block->next);
+  if (!header_intact(heap->regions[region], block))
+    return std::nullopt;
+  return Located{block, region};
 }
 
 // The payload left over when `size` bytes are taken from a block of
@@ -88,34 +95,31 @@ bool reserve_split(program_heap* heap, uint64_t available, uint64_t size) {
   return rest == 0 || heap->index.reserve_free(rest);
 }
 
-void* hand_out(program_heap* heap, BlockId fit, uint64_t size) {
-  const BlockRecord& record = heap->index.record(fit);
-  program_heap_block* block = block_at(record.header);
-  uint64_t rest = split_rest(record.size(), size);
+void* hand_out(program_heap* heap, const HeapFit& fit, uint64_t size) {
+  program_heap_block* block = block_at(fit.header);
+  uint64_t available = block->size;
+  uint64_t rest = split_rest(available, size);
+  uint64_t rest_header = fit.header + kHeader + size;
   if (rest != 0) {
-    uint64_t rest_header = record.header + kHeader + size;
-    program_heap_block* after = following(region_of(heap, record), record.end());
+    program_heap_block* after =
+        following(heap->regions[fit.region], fit.header + kHeader + available);
     // Every line the split writes, asked for at once.
-    __builtin_prefetch(block, 1);
     __builtin_prefetch(block_at(rest_header), 1);
     __builtin_prefetch(after, 1);
-    heap->index.prefetch_around(fit);
-    heap->index.prefetch_new_block(rest_header);
+    heap->index.prefetch_find(rest_header);
     write_header(block_at(rest_header), rest, after, block);
     if (after != nullptr)
       after->prev = block_at(rest_header);
     block->next = block_at(rest_header);
     block->size = size;
-    heap->index.split_block(fit, size, rest_header, rest);
-  } else {
-    heap->index.set_block(fit, record.size(), true);
   }
   block->in_use = 1;
+  heap->index.hand_out(fit, available, rest_header, rest);
   return block + 1;
 }
 
-std::optional<std::size_t> lowest_empty_region(const program_heap* heap) {
-  for (std::size_t region = 0; region < kProgramHeapRegions; ++region) {
+std::optional<uint32_t> lowest_empty_region(const program_heap* heap) {
+  for (uint32_t region = 0; region < kProgramHeapRegions; ++region) {
     if (heap->regions[region].base == 0)
       return region;
   }
@@ -142,93 +146,105 @@ bool reserve_region_split(program_heap* heap, uint64_t size, uint64_t growth, ui
   return true;
 }
 
-BlockId add_region(program_heap* heap, uint64_t size) {
-  std::optional<std::size_t> empty = lowest_empty_region(heap);
+// Pages the index cannot key (beyond the user address space of x86-64) are
+// given back at once.
+void* take_pages(program_heap* heap, uint64_t pages) {
+  void* base = heap->allocate_pages(pages);
+  if (base != nullptr && address_of(base) + pages * kProgramHeapPageSize > kAddressLimit) {
+    heap->release_pages(base, pages);
+    return nullptr;
+  }
+  return base;
+}
+
+HeapFit add_region(program_heap* heap, uint64_t size) {
+  std::optional<uint32_t> empty = lowest_empty_region(heap);
   if (!empty)
-    return kNoBlock;
+    return HeapFit{};
   uint64_t growth = growth_pages(heap);
   // size + header + a page less one stays in 64 bits under kProgramHeapLargest.
   uint64_t need = (size + kHeader + kProgramHeapPageSize - 1) / kProgramHeapPageSize;
   if (!reserve_region_split(heap, size, growth, need))
-    return kNoBlock;
+    return HeapFit{};
   uint64_t pages = std::max(growth, need);
-  void* base = heap->allocate_pages(pages);
+  void* base = take_pages(heap, pages);
   if (base == nullptr && growth > need) {
     pages = need;
-    base = heap->allocate_pages(pages);
+    base = take_pages(heap, pages);
   }
   if (base == nullptr)
-    return kNoBlock;
+    return HeapFit{};
   program_heap_region& region = heap->regions[*empty];
   region = program_heap_region{address_of(base), pages};
-  uint64_t bytes = pages * kProgramHeapPageSize;
-  write_header(block_at(region.base), bytes - kHeader, nullptr, nullptr);
-  return heap->index.add_region(*empty, region.base, bytes);
+  write_header(block_at(region.base), pages * kProgramHeapPageSize - kHeader, nullptr, nullptr);
+  return heap->index.add_region(*empty, region.base, region_end(region));
 }
 
-// Folds the free block that follows `kept` into it: `size` is the sum.
-void merge_headers(const program_heap* heap, const BlockRecord& kept, uint64_t size) {
-  program_heap_block* block = block_at(kept.header);
-  program_heap_block* after = following(region_of(heap, kept), kept.header + kHeader + size);
-  block->size = size;
-  block->next = after;
+// The free block after `block` can be folded into it only if its own size
+// and links check out, since the fold writes to the block after it.
+bool next_mergeable(const program_heap_region& region, const program_heap_block* block) {
+  const program_heap_block* next = block->next;
+  if (next == nullptr || next->in_use != 0)
+    return false;
+  uint64_t header = address_of(next);
+  return next->tag == kProgramHeapTag && next->size <= region_end(region) - header - kHeader &&
+         next->next == following(region, header + kHeader + next->size) &&
+         (next->next == nullptr || block_place(region, address_of(next->next)));
+}
+
+bool prev_mergeable(const program_heap_block* block) {
+  const program_heap_block* prev = block->prev;
+  return prev != nullptr && prev->in_use == 0 && prev->tag == kProgramHeapTag;
+}
+
+// Folds the block that follows `kept` into it: `size` is the sum.
+void merge_headers(const program_heap_region& region, program_heap_block* kept, uint64_t size) {
+  program_heap_block* after = following(region, address_of(kept) + kHeader + size);
+  kept->size = size;
+  kept->next = after;
   if (after != nullptr)
-    after->prev = block;
+    after->prev = kept;
 }
 
-bool is_free(const program_heap* heap, BlockId id) {
-  return id != kNoBlock && !heap->index.record(id).in_use();
-}
-
-// Merges the freed block with its free neighbours, the next one first, and
-// returns the block that holds them all.
-BlockId merge(program_heap* heap, BlockId freed) {
+// Frees a located block in use, merging it with its free neighbours, the
+// next one first, and gives its region back when nothing else is left there.
+int release_block(program_heap* heap, const Located& freed) {
+  program_heap_region& region = heap->regions[freed.region];
   ProgramHeapIndex& index = heap->index;
-  const BlockRecord& record = index.record(freed);
-  BlockId first = freed;
-  uint64_t size = record.size();
-  BlockId next = record.next;
-  BlockId prev = record.prev;
-  if (is_free(heap, next)) {
-    size += kHeader + index.record(next).size();
-    merge_headers(heap, record, size);
-    index.remove_block(next);
-  }
-  if (is_free(heap, prev)) {
-    size += kHeader + index.record(prev).size();
-    merge_headers(heap, index.record(prev), size);
-    index.remove_block(freed);
+  program_heap_block* block = freed.block;
+  program_heap_block* next = next_mergeable(region, block) ? block->next : nullptr;
+  program_heap_block* prev = prev_mergeable(block) ? block->prev : nullptr;
+  uint64_t own = block->size;
+  uint64_t next_size = next != nullptr ? next->size : 0;
+  uint64_t prev_size = prev != nullptr ? prev->size : 0;
+  uint64_t size = own + (next != nullptr ? kHeader + next_size : 0) +
+                  (prev != nullptr ? kHeader + prev_size : 0);
+  if (!index.reserve_free(size))
+    return -1;
+  block->in_use = 0;
+  program_heap_block* first = block;
+  if (next != nullptr)
+    merge_headers(region, block, own + kHeader + next_size);
+  if (prev != nullptr) {
+    merge_headers(region, prev, size);
     first = prev;
   }
-  index.set_block(first, size, false);
-  return first;
-}
-
-// The payload of the free block that freeing `id` leaves.
-uint64_t merged_size(const program_heap* heap, BlockId id) {
-  const BlockRecord& record = heap->index.record(id);
-  uint64_t size = record.size();
-  for (BlockId neighbour : {record.prev, record.next}) {
-    if (is_free(heap, neighbour))
-      size += kHeader + heap->index.record(neighbour).size();
+  if (next != nullptr) {
+    index.unlist(freed.region, address_of(next), next_size);
+    index.remove_block(address_of(next));
   }
-  return size;
-}
-
-int release_block(program_heap* heap, BlockId freed) {
-  if (!heap->index.reserve_free(merged_size(heap, freed)))
-    return -1;
-  block_at(heap->index.record(freed).header)->in_use = 0;
-  const BlockRecord& record = heap->index.record(merge(heap, freed));
-  if (record.prev != kNoBlock || record.next != kNoBlock)
+  if (prev != nullptr) {
+    index.unlist(freed.region, address_of(prev), prev_size);
+    index.remove_block(address_of(block));
+  }
+  if (address_of(first) == region.base && first->next == nullptr &&
+      heap->release_pages(first, region.pages) == 0) {
+    region = program_heap_region{};
+    index.release_region(freed.region);
     return 0;
-  std::size_t region_index = record.region;
-  program_heap_region& region = heap->regions[region_index];
-  if (heap->release_pages(block_at(region.base), region.pages) != 0)
-    return -1;
-  region = program_heap_region{};
-  heap->index.drop_region(region_index);
-  return 0;
+  }
+  index.list(freed.region, address_of(first), size);
+  return address_of(first) == region.base && first->next == nullptr ? -1 : 0;
 }
 
 }  // namespace
@@ -248,12 +264,12 @@ void* program_heap_alloc(program_heap* heap, uint64_t size) {
   // A new region and a split each add one block to the index.
   if (!heap->index.reserve(2))
     return nullptr;
-  BlockId fit = heap->index.first_fit(block_size);
-  if (fit != kNoBlock && !reserve_split(heap, heap->index.record(fit).size(), block_size))
+  HeapFit fit = heap->index.first_fit(block_size);
+  if (fit.header != 0 && !reserve_split(heap, block_at(fit.header)->size, block_size))
     return nullptr;
-  if (fit == kNoBlock)
+  if (fit.header == 0)
     fit = add_region(heap, block_size);
-  if (fit == kNoBlock)
+  if (fit.header == 0)
     return nullptr;
   return hand_out(heap, fit, block_size);
 }
@@ -273,14 +289,14 @@ void* program_heap_calloc(program_heap* heap, uint64_t count, uint64_t size) {
 void* program_heap_realloc(program_heap* heap, void* payload, uint64_t size) {
   if (payload == nullptr)
     return program_heap_alloc(heap, size);
-  BlockId id = locate(heap, payload);
-  if (id == kNoBlock || !heap->index.record(id).in_use())
+  std::optional<Located> located = locate(heap, payload);
+  if (!located || located->block->in_use != 1)
     return nullptr;
   if (size == 0) {
-    release_block(heap, id);
+    release_block(heap, *located);
     return nullptr;
   }
-  uint64_t old_size = heap->index.record(id).size();
+  uint64_t old_size = located->block->size;
   if (old_size >= size)
     return payload;
   void* moved = program_heap_alloc(heap, size);
@@ -288,23 +304,23 @@ void* program_heap_realloc(program_heap* heap, void* payload, uint64_t size) {
     return nullptr;
   std::memcpy(moved, payload, old_size);
   // The allocation took a free block and the copy stayed inside it, so the
-  // old block is as it was looked up.
-  release_block(heap, id);
+  // old block is where it was located, its header as it was.
+  release_block(heap, *located);
   return moved;
 }
 
 int program_heap_free(program_heap* heap, void* payload) {
   if (payload == nullptr)
     return 0;
-  BlockId id = locate(heap, payload);
-  if (id == kNoBlock || !heap->index.record(id).in_use())
+  std::optional<Located> located = locate(heap, payload);
+  if (!located || located->block->in_use != 1)
     return -1;
-  return release_block(heap, id);
+  return release_block(heap, *located);
 }
 
 int program_heap_cleanup(program_heap* heap) {
   int result = 0;
-  for (std::size_t index = 0; index < kProgramHeapRegions; ++index) {
+  for (uint32_t index = 0; index < kProgramHeapRegions; ++index) {
     program_heap_region& region = heap->regions[index];
     if (region.base == 0)
       continue;
@@ -313,18 +329,18 @@ int program_heap_cleanup(program_heap* heap) {
       continue;
     }
     region = program_heap_region{};
-    heap->index.drop_region(index);
+    heap->index.forget_region(index);
   }
   return result;
 }
 
 program_heap_block* find_block(program_heap* heap, const void* payload, std::size_t* region_index) {
-  BlockId id = locate(heap, payload);
-  if (id == kNoBlock)
+  std::optional<Located> located = locate(heap, payload);
+  if (!located)
     return nullptr;
   if (region_index != nullptr)
-    *region_index = heap->index.record(id).region;
-  return block_at(heap->index.record(id).header);
+    *region_index = located->region;
+  return located->block;
 }
 
 }  // namespace qorven

@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "program_heap_block.h"
 #include "program_heap_index.h"
 
 namespace qorven {
 
 inline constexpr uint64_t kProgramHeapPageSize = 4096;
-inline constexpr uint32_t kProgramHeapTag = 0x48454150;
 // The largest request whose block, header and page rounding stay inside 64 bits.
 inline constexpr uint64_t kProgramHeapLargest = 18446744073709547473ull;
 
@@ -25,16 +25,6 @@ struct program_heap_region {
   uint64_t base;  // 0: empty entry
   uint64_t pages;
 };
-
-// Lives at the start of every block; the payload follows it.
-struct program_heap_block {
-  uint64_t size;
-  program_heap_block* next;
-  program_heap_block* prev;
-  uint32_t tag;
-  uint32_t in_use;
-};
-static_assert(sizeof(program_heap_block) == kBlockHeaderBytes);
 
 struct program_heap {
   std::array<program_heap_region, kProgramHeapRegions> regions{};

@@ -15,70 +15,84 @@ std::size_t BlockAddresses::home(uint64_t header) const {
   return static_cast<std::size_t>(((header >> 4) * 0x9e3779b97f4a7c15ull) >> shift_);
 }
 
-void BlockAddresses::place(const RecordPool& records, BlockId id) {
+void BlockAddresses::place(Slot slot) {
   std::size_t mask = slots_.size() - 1;
-  std::size_t at = home(records[id].header);
-  while (slots_[at] != kNoBlock)
+  std::size_t at = home(header_of(slot));
+  while (slots_[at] != 0)
     at = (at + 1) & mask;
-  slots_[at] = id;
+  slots_[at] = slot;
 }
 
-// At most half the slots are in use, which keeps probe runs short.
-bool BlockAddresses::grow(const RecordPool& records, std::size_t wanted) {
+bool BlockAddresses::grow(std::size_t wanted) {
   std::size_t size = slots_.empty() ? kFirstSlots : slots_.size();
-  while (2 * wanted > size)
+  while (!fits(wanted, size))
     size *= 2;
-  std::vector<BlockId> old;
+  std::vector<Slot> old;
   try {
-    old.assign(size, kNoBlock);
+    old.assign(size, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
   old.swap(slots_);
   shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(size));
-  for (BlockId id : old) {
-    if (id != kNoBlock)
-      place(records, id);
+  for (Slot slot : old) {
+    if (slot != 0)
+      place(slot);
   }
   return true;
 }
 
-void BlockAddresses::insert(const RecordPool& records, BlockId id) {
-  place(records, id);
+void BlockAddresses::insert(uint64_t header, uint32_t region) {
+  place(slot_of(header, region));
   ++count_;
+}
+
+void BlockAddresses::erase(uint64_t header) {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t gap = home(header);
+  while (header_of(slots_[gap]) != header)
+    gap = (gap + 1) & mask;
+  erase_at(gap);
 }
 
 // Backward-shift deletion: later entries of the run move up into the gap
 // unless that would put them before their home slot.
-void BlockAddresses::erase(const RecordPool& records, BlockId id) {
+void BlockAddresses::erase_at(std::size_t gap) {
   std::size_t mask = slots_.size() - 1;
-  std::size_t gap = home(records[id].header);
-  while (slots_[gap] != id)
-    gap = (gap + 1) & mask;
-  for (std::size_t at = (gap + 1) & mask; slots_[at] != kNoBlock; at = (at + 1) & mask) {
-    std::size_t wanted = home(records[slots_[at]].header);
+  for (std::size_t at = (gap + 1) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    std::size_t wanted = home(header_of(slots_[at]));
     if (((at - wanted) & mask) >= ((at - gap) & mask)) {
       slots_[gap] = slots_[at];
       gap = at;
     }
   }
-  slots_[gap] = kNoBlock;
+  slots_[gap] = 0;
   --count_;
 }
 
-BlockId BlockAddresses::find(const RecordPool& records, uint64_t header) const {
+uint32_t BlockAddresses::find(uint64_t header) const {
   if (slots_.empty())
-    return kNoBlock;
+    return kNoRegion;
   std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = home(header); slots_[at] != kNoBlock; at = (at + 1) & mask) {
-    if (records[slots_[at]].header == header)
-      return slots_[at];
+  for (std::size_t at = home(header); slots_[at] != 0; at = (at + 1) & mask) {
+    if (header_of(slots_[at]) == header)
+      return region_of(slots_[at]);
   }
-  return kNoBlock;
+  return kNoRegion;
+}
+
+// A slot that receives a shifted entry is looked at again.
+void BlockAddresses::erase_region(uint32_t region) {
+  for (std::size_t at = 0; at < slots_.size();) {
+    if (slots_[at] != 0 && region_of(slots_[at]) == region)
+      erase_at(at);
+    else
+      ++at;
+  }
 }
 
 void BlockAddresses::release_all() {
-  std::vector<BlockId>().swap(slots_);
+  std::vector<Slot>().swap(slots_);
   shift_ = 64;
   count_ = 0;
 }

@@ -1,14 +1,16 @@
 // The free blocks of one exact size, of which only the first in first-fit
-// order ever matters: a four-way min-heap of entries. A block that leaves the
-// class is not searched for; its entry goes stale and is dropped when it
-// reaches the top or when stale entries come to outnumber the listed blocks.
+// order ever matters: a four-way min-heap of fit orders. A block that leaves
+// the class is not searched for; its entry goes stale and is dropped when it
+// comes to the front and first fit finds it gone, or when stale entries come
+// to outnumber the listed blocks.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "program_heap_record.h"
+#include "program_heap_place.h"
 
 namespace qorven {
 
@@ -16,29 +18,70 @@ class FreeClass {
  public:
   // Makes room for one more entry; false when memory runs out.
   bool reserve_one() { return entries_.size() < entries_.capacity() || grow(); }
-  void add(const RecordPool& records, uint64_t size, const FreeEntry& entry);
-  // Block `entry` has left the class; its record already says so.
-  void remove(const RecordPool& records, uint64_t size, const FreeEntry& entry);
-  // The class's first block, or kNoFreeEntry.
-  const FreeEntry& first() const { return entries_.empty() ? kNoFreeEntry : entries_.front(); }
+  // Starts fetching the lines an add() touches first.
+  void prefetch_add() const {
+    __builtin_prefetch(entries_.data() + entries_.size(), 1);
+    __builtin_prefetch(entries_.data() + entries_.size() / kArity, 0);
+  }
+  // Lists a block. `current` tells whether an entry still stands and
+  // `prefetch` starts fetching what that reads, for the clean-up of stale
+  // entries this may run.
+  template <class Current, class Prefetch>
+  void add(uint64_t order, Current current, Prefetch prefetch) {
+    entries_.push_back(order);
+    sift_up(entries_.size() - 1);
+    ++listed_;
+    if (too_stale())
+      compact(current, prefetch);
+  }
+  // Listed block `order` has left. In front its entry goes at once;
+  // elsewhere it stays until it is found stale.
+  void leave(uint64_t order) {
+    listed_ -= listed_ != 0;  // a clean-up may already have recounted
+    if (!entries_.empty() && entries_.front() == order)
+      drop_first();
+  }
+  // The first entry, stale or not, or kNoFreeEntry's order.
+  uint64_t first() const { return entries_.empty() ? kNoFreeEntry.order : entries_.front(); }
+  void drop_first();
   void release_all();
 
-  std::size_t bytes() const { return entries_.capacity() * sizeof(FreeEntry); }
+  std::size_t bytes() const { return entries_.capacity() * sizeof(uint64_t); }
 
  private:
-  bool grow();
-  void drop_first();
-  void drop_stale_first(const RecordPool& records, uint64_t size);
-  void sift_up(std::size_t at);
-  void sift_down(const FreeEntry& moving);
-  bool too_stale() const { return entries_.size() > 2 * listed_ + kStaleSlack; }
-  void compact(const RecordPool& records, uint64_t size);
-
+  // Four children per entry: half the levels of a binary heap, and the four
+  // share a cache line.
+  static constexpr std::size_t kArity = 4;
   // Stale entries tolerated beyond the listed blocks before a clean-up.
   static constexpr std::size_t kStaleSlack = 32;
 
-  std::vector<FreeEntry> entries_;  // heap order: the first block in front
-  std::size_t listed_ = 0;          // blocks of this class that are free
+  bool grow();
+  void sift_up(std::size_t at);
+  void sift_down(uint64_t moving);
+  bool too_stale() const { return entries_.size() > 2 * listed_ + kStaleSlack; }
+
+  // Keeps one entry per listed block; a sorted array is a valid heap. Runs
+  // in place, so it never needs memory. The checks run a few entries behind
+  // their fetches, so that their misses overlap.
+  template <class Current, class Prefetch>
+  void compact(Current current, Prefetch prefetch) {
+    constexpr std::size_t kAhead = 8;
+    std::size_t count = entries_.size();
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < count; ++at) {
+      if (at + kAhead < count)
+        prefetch(entries_[at + kAhead]);
+      if (current(entries_[at]))
+        entries_[kept++] = entries_[at];
+    }
+    entries_.resize(kept);
+    std::sort(entries_.begin(), entries_.end());
+    entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    listed_ = entries_.size();
+  }
+
+  std::vector<uint64_t> entries_;  // heap order: the first block in front
+  std::size_t listed_ = 0;         // blocks of this class that are free
 };
 
 }  // namespace qorven

@@ -5,159 +5,200 @@ namespace {
 
 // The large tree's first block is the last leaf of the class order.
 constexpr std::size_t kLargeLeaf = ClassOrder::kLeaves - 1;
+constexpr uint64_t kSmallestBlock = kBlockHeaderBytes + 16;
+
+HeapFit fit_at(uint64_t order, BlockId node) {
+  return HeapFit{header_of_order(order), region_of_order(order), node};
+}
 
 }  // namespace
 
-BlockId ProgramHeapIndex::add_region(std::size_t region, uint64_t base, uint64_t bytes) {
-  BlockId id = records_.create();
-  BlockRecord& record = records_[id];
-  record.header = base;
-  record.set(bytes - kBlockHeaderBytes, false);
-  record.region = static_cast<uint32_t>(region);
-  addresses_.insert(records_, id);
-  first_blocks_[region] = id;
-  ++regions_in_use_;
-  list(id);
-  return id;
+// Checked against the region's bounds before the header is read, so that a
+// stale entry of a region given back is never followed.
+bool ProgramHeapIndex::holds_free(uint64_t order, uint64_t least, uint64_t most) const {
+  uint32_t region = region_of_order(order);
+  uint64_t header = header_of_order(order);
+  const Span& span = spans_[region];
+  if (span.end == 0 || header < span.base || header >= span.end ||
+      span.end - header < kSmallestBlock)
+    return false;
+  const program_heap_block* block = block_at(header);
+  uint64_t room = span.end - header - kBlockHeaderBytes;
+  return block->tag == kProgramHeapTag && block->in_use == 0 && block->size >= least &&
+         block->size <= most && block->size <= room && addresses_.find(header) == region;
 }
 
-void ProgramHeapIndex::drop_region(std::size_t region) {
-  BlockId id = first_blocks_[region];
-  if (id == kNoBlock)
-    return;
-  while (id != kNoBlock) {
-    BlockId next = records_[id].next;
-    remove_block(id);
-    id = next;
-  }
-  first_blocks_[region] = kNoBlock;
+HeapFit ProgramHeapIndex::add_region(uint32_t region, uint64_t base, uint64_t end) {
+  spans_[region] = Span{base, end};
+  ++regions_in_use_;
+  add_block(base, region);
+  BlockId node = list(region, base, end - base - kBlockHeaderBytes);
+  return fit_at(fit_order(region, base), node);
+}
+
+void ProgramHeapIndex::release_region(uint32_t region) {
+  remove_block(spans_[region].base);
+  region_gone(region);
+}
+
+void ProgramHeapIndex::forget_region(uint32_t region) {
+  addresses_.erase_region(region);
+  large_.erase_orders(fit_order(region, 0), fit_order(region + 1, 0));
+  show_large_first();
+  region_gone(region);
+}
+
+// Class entries of the region stay behind; its empty span makes them stale.
+void ProgramHeapIndex::region_gone(uint32_t region) {
+  spans_[region] = Span{};
   if (--regions_in_use_ == 0)
     release_all();
 }
 
-BlockId ProgramHeapIndex::first_fit(uint64_t size) const {
-  if (size <= kLargestClassed)
-    return order_.first_from(class_of(size)).block;
-  return large_.first_fit(size).block;
+HeapFit ProgramHeapIndex::first_fit(uint64_t size) {
+  return size > kLargestClassed ? large_fit(size) : classed_fit(size);
+}
+
+// A stale front earlier than every current block is dropped and the search
+// runs again. Every current block of `size` bytes or more is listed at or
+// after the classes searched, so a free block of enough bytes still at the
+// earliest place is the first fit, whichever class that entry came from.
+HeapFit ProgramHeapIndex::classed_fit(uint64_t size) {
+  for (;;) {
+    std::size_t node = order_.first_from(class_of(size));
+    uint64_t order = order_.order(node);
+    FreeEntry large = order_.leaf(kLargeLeaf);
+    if (order == large.order) {
+      if (large.node == kNoBlock)
+        return HeapFit{};
+      if (holds_free(order, size, ~uint64_t{0}))
+        return fit_at(order, large.node);
+      forget_large(large.node);
+      continue;
+    }
+    if (holds_free(order, size, kLargestClassed))
+      return fit_at(order, kNoBlock);
+    std::size_t stale = order_.leaf_below(node);
+    classes_[stale].drop_first();
+    show_class_first(stale);
+  }
+}
+
+// The tree is exact, so only a header overwritten since can fail the check;
+// that block is forgotten rather than handed out.
+HeapFit ProgramHeapIndex::large_fit(uint64_t size) {
+  for (;;) {
+    FreeEntry first = large_.first_fit(size);
+    if (first.node == kNoBlock)
+      return HeapFit{};
+    if (holds_free(first.order, size, ~uint64_t{0}))
+      return fit_at(first.order, first.node);
+    forget_large(first.node);
+  }
+}
+
+void ProgramHeapIndex::forget_large(BlockId node) {
+  large_.erase(node);
+  show_large_first();
 }
 
 // A large block's rest comes in its place in first-fit order, so the tree
 // node moves to the rest instead of leaving and coming back.
-void ProgramHeapIndex::split_block(BlockId fit, uint64_t size, uint64_t rest_header,
-                                   uint64_t rest) {
-  if (records_[fit].size() <= kLargestClassed || rest <= kLargestClassed) {
-    // The rest comes right after the fit in first-fit order. Listed first, it
-    // climbs the class order only up to where the fit stands, and the fit's
-    // leaving puts it there.
-    Listing listing = listing_of(fit);
-    records_[fit].set(size, true);
-    list(insert_after(fit, rest_header, rest));
-    unlist(listing);
+void ProgramHeapIndex::hand_out(const HeapFit& fit, uint64_t available, uint64_t rest_header,
+                                uint64_t rest) {
+  uint64_t fit_place = fit_order(fit.region, fit.header);
+  if (rest != 0)
+    add_block(rest_header, fit.region);
+  if (fit.node != kNoBlock && rest > kLargestClassed) {
+    uint64_t rest_place = fit_order(fit.region, rest_header);
+    large_.move(fit.node, rest_place, rest);
+    if (order_.leaf(kLargeLeaf).order == fit_place)
+      order_.set(kLargeLeaf, FreeEntry{rest_place, fit.node});
     return;
   }
-  Listing listing = listing_of(fit);
-  records_[fit].set(size, true);
-  BlockId id = insert_after(fit, rest_header, rest);
-  Listing moved = listing_of(id);
-  records_[id].large_node = listing.large_node;
-  large_.move(listing.large_node, moved.entry, rest);
-  if (same_place(order_.leaf(kLargeLeaf), listing.entry))
-    order_.set(kLargeLeaf, moved.entry);
+  // The rest comes right after the fit in first-fit order. Listed first, it
+  // climbs the class order only up to where the fit stands, and the fit's
+  // leaving puts it there.
+  if (rest != 0)
+    list_classed(fit_order(fit.region, rest_header), rest);
+  if (fit.node == kNoBlock) {
+    leave_class(fit_place, available);
+  } else {
+    large_.erase(fit.node);
+    if (order_.leaf(kLargeLeaf).order == fit_place)
+      show_large_first();
+  }
 }
 
-void ProgramHeapIndex::remove_block(BlockId id) {
-  BlockRecord& record = records_[id];
-  if (record.prev != kNoBlock)
-    records_[record.prev].next = record.next;
-  if (record.next != kNoBlock)
-    records_[record.next].prev = record.prev;
-  addresses_.erase(records_, id);
-  bool was_free = !record.in_use();
-  Listing listing = listing_of(id);
-  record.set(0, true);  // no entry naming this record stands any more
-  if (was_free)
-    unlist(listing);
-  records_.destroy(id);
+BlockId ProgramHeapIndex::list(uint32_t region, uint64_t header, uint64_t size) {
+  uint64_t order = fit_order(region, header);
+  if (size <= kLargestClassed) {
+    list_classed(order, size);
+    return kNoBlock;
+  }
+  BlockId node = large_.insert(order, size);
+  if (order < order_.leaf(kLargeLeaf).order)
+    order_.set(kLargeLeaf, FreeEntry{order, node});
+  return node;
 }
 
-void ProgramHeapIndex::set_block(BlockId id, uint64_t size, bool in_use) {
-  BlockRecord& record = records_[id];
-  bool was_free = !record.in_use();
-  Listing listing = listing_of(id);
-  record.set(size, in_use);
-  if (was_free)
-    unlist(listing);
-  if (!in_use)
-    list(id);
+void ProgramHeapIndex::list_classed(uint64_t order, uint64_t size) {
+  std::size_t at = class_of(size);
+  classes_[at].add(
+      order, [this, size](uint64_t entry) { return holds_free(entry, size, size); },
+      [this](uint64_t entry) {
+        __builtin_prefetch(block_at(header_of_order(entry)));
+        addresses_.prefetch(header_of_order(entry));
+      });
+  show_class_first(at);
+}
+
+void ProgramHeapIndex::unlist(uint32_t region, uint64_t header, uint64_t size) {
+  uint64_t order = fit_order(region, header);
+  if (size <= kLargestClassed)
+    return leave_class(order, size);
+  BlockId node =
+      order_.leaf(kLargeLeaf).order == order ? order_.leaf(kLargeLeaf).node : large_.find(order);
+  if (node == kNoBlock)
+    return;
+  large_.erase(node);
+  if (order_.leaf(kLargeLeaf).order == order)
+    show_large_first();
+}
+
+void ProgramHeapIndex::leave_class(uint64_t order, uint64_t size) {
+  std::size_t at = class_of(size);
+  classes_[at].leave(order);
+  show_class_first(at);
+}
+
+// The class order's leaf is the class's front, stale or not.
+void ProgramHeapIndex::show_class_first(std::size_t at) {
+  uint64_t first = classes_[at].first();
+  if (order_.leaf(at).order != first)
+    order_.set(at, FreeEntry{first, kNoBlock});
+}
+
+void ProgramHeapIndex::show_large_first() {
+  FreeEntry first = large_.first();
+  if (!(order_.leaf(kLargeLeaf) == first))
+    order_.set(kLargeLeaf, first);
 }
 
 std::size_t ProgramHeapIndex::bytes() const {
-  std::size_t total = records_.bytes() + addresses_.bytes() + large_.bytes();
+  std::size_t total = addresses_.bytes() + large_.bytes();
   for (const FreeClass& free_class : classes_)
     total += free_class.bytes();
   return total;
 }
 
-// A free block of `size` bytes at `header`, right after block `prev`, not
-// yet listed.
-BlockId ProgramHeapIndex::insert_after(BlockId prev, uint64_t header, uint64_t size) {
-  BlockId id = records_.create();
-  BlockRecord& record = records_[id];
-  BlockRecord& before = records_[prev];
-  record.header = header;
-  record.set(size, false);
-  record.region = before.region;
-  record.prev = prev;
-  record.next = before.next;
-  if (record.next != kNoBlock)
-    records_[record.next].prev = id;
-  before.next = id;
-  addresses_.insert(records_, id);
-  return id;
-}
-
-ProgramHeapIndex::Listing ProgramHeapIndex::listing_of(BlockId id) const {
-  const BlockRecord& record = records_[id];
-  return Listing{FreeEntry{fit_order(record.region, record.header), id}, record.size(),
-                 record.large_node};
-}
-
-// The class order is touched only where a first block changes.
-void ProgramHeapIndex::list(BlockId id) {
-  BlockRecord& record = records_[id];
-  Listing listing = listing_of(id);
-  if (listing.size > kLargestClassed) {
-    record.large_node = large_.insert(listing.entry, listing.size);
-    if (earlier(listing.entry, order_.leaf(kLargeLeaf)))
-      order_.set(kLargeLeaf, listing.entry);
-    return;
-  }
-  std::size_t at = class_of(listing.size);
-  classes_[at].add(records_, listing.size, listing.entry);
-  if (earlier(listing.entry, order_.leaf(at)))
-    order_.set(at, listing.entry);
-}
-
-// The record has already changed, so the block's old entry no longer stands.
-void ProgramHeapIndex::unlist(const Listing& listing) {
-  if (listing.size > kLargestClassed) {
-    large_.erase(listing.large_node);
-    if (same_place(order_.leaf(kLargeLeaf), listing.entry))
-      order_.set(kLargeLeaf, large_.first());
-    return;
-  }
-  std::size_t at = class_of(listing.size);
-  classes_[at].remove(records_, listing.size, listing.entry);
-  if (same_place(order_.leaf(at), listing.entry))
-    order_.set(at, classes_[at].first());
-}
-
 void ProgramHeapIndex::release_all() {
-  records_.release_all();
   addresses_.release_all();
   large_.release_all();
   for (FreeClass& free_class : classes_)
     free_class.release_all();
+  order_ = ClassOrder{};
+  spans_ = {};
 }
 
 }  // namespace qorven

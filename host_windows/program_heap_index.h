@@ -1,7 +1,9 @@
-// Where the program heap's blocks are, kept in host memory beside the
-// regions: a record per block with its address neighbours, a hash of the
-// records by header address, and the free blocks in first-fit order, exact
-// size classes up to kLargestClassed bytes and a tree for larger ones.
+// The program heap's placement index, kept in host memory beside the
+// regions: a hash set of where blocks are, and the free blocks in first-fit
+// order, exact size classes up to kLargestClassed bytes and a tree for larger
+// ones. Sizes, links and states stay in the blocks' own headers; an entry
+// names a place, and a class entry is believed only while the block there
+// still is one, free and of that size.
 #pragma once
 
 #include <array>
@@ -9,80 +11,92 @@
 #include <cstdint>
 
 #include "program_heap_addresses.h"
+#include "program_heap_block.h"
 #include "program_heap_classes.h"
 #include "program_heap_order.h"
-#include "program_heap_record.h"
 #include "program_heap_tree.h"
 
 namespace qorven {
 
 inline constexpr std::size_t kProgramHeapRegions = 128;
 
+// A free block first fit chose: its header, its region, and its node in the
+// large-block tree where it has one.
+struct HeapFit {
+  uint64_t header;  // 0: none
+  uint32_t region;
+  BlockId node;
+};
+
 class ProgramHeapIndex {
  public:
+  static constexpr uint32_t kNoRegion = BlockAddresses::kNoRegion;
   // Free blocks up to this size have a class of their own.
   static constexpr uint64_t kLargestClassed = 16 * (ClassOrder::kLeaves - 1);
 
   // Makes room for `blocks` new blocks before anything changes.
-  bool reserve(std::size_t blocks) {
-    return records_.reserve(blocks) && addresses_.reserve(records_, blocks) &&
-           large_.reserve(blocks);
-  }
+  bool reserve(std::size_t blocks) { return addresses_.reserve(blocks) && large_.reserve(blocks); }
   // Makes room to list one more free block of `size` bytes.
   bool reserve_free(uint64_t size) {
     return size > kLargestClassed ? large_.reserve(1) : classes_[class_of(size)].reserve_one();
   }
-  const BlockRecord& record(BlockId id) const { return records_[id]; }
-  // Starts fetching what a change to block `id` reads next: its neighbours'
-  // records and the record a split would reuse. The misses then overlap
-  // instead of following one another.
-  void prefetch_around(BlockId id) const {
-    const BlockRecord& block = records_[id];
-    __builtin_prefetch(&records_[block.prev], 1);
-    __builtin_prefetch(&records_[block.next], 1);
-    records_.prefetch_create();
-  }
-  // Starts fetching the address slot a new block at `header` goes into.
-  void prefetch_new_block(uint64_t header) const { addresses_.prefetch(header); }
 
-  // A new region, tiled by one free block; returns that block.
-  BlockId add_region(std::size_t region, uint64_t base, uint64_t bytes);
-  void drop_region(std::size_t region);
+  // The region of the block whose header is at `header`, or kNoRegion.
+  uint32_t find(uint64_t header) const { return addresses_.find(header); }
+  void prefetch_find(uint64_t header) const { addresses_.prefetch(header); }
+
+  // A new region, spanning [base, end), tiled by one free block.
+  HeapFit add_region(uint32_t region, uint64_t base, uint64_t end);
+  // Region `region`, down to its one free block, is gone.
+  void release_region(uint32_t region);
+  // Region `region` is gone with whatever blocks it had.
+  void forget_region(uint32_t region);
+
   // The first free block of at least `size` bytes (regions in index order,
-  // blocks in address order), or kNoBlock.
-  BlockId first_fit(uint64_t size) const;
-  // The block whose header is at `header`, or kNoBlock.
-  BlockId find(uint64_t header) const { return addresses_.find(records_, header); }
-  // Hands out the first `size` bytes of free block `fit`; the rest, `rest`
-  // bytes at `rest_header`, stays free as a new block.
-  void split_block(BlockId fit, uint64_t size, uint64_t rest_header, uint64_t rest);
-  void remove_block(BlockId id);
-  void set_block(BlockId id, uint64_t size, bool in_use);
+  // blocks in address order). Drops the stale entries it meets.
+  HeapFit first_fit(uint64_t size);
+  // Free block `fit` of `available` bytes is handed out, its first part
+  // whole or, where `rest` is not 0, with the `rest` bytes at `rest_header`
+  // staying free. The headers are already written.
+  void hand_out(const HeapFit& fit, uint64_t available, uint64_t rest_header, uint64_t rest);
+
+  // A block at `header` comes into being or goes, free or in use.
+  void add_block(uint64_t header, uint32_t region) { addresses_.insert(header, region); }
+  void remove_block(uint64_t header) { addresses_.erase(header); }
+  // The free block at `header` of `size` bytes becomes findable, or stops.
+  // Listing returns the block's large-tree node, or kNoBlock.
+  BlockId list(uint32_t region, uint64_t header, uint64_t size);
+  void unlist(uint32_t region, uint64_t header, uint64_t size);
 
   // Host memory the index holds.
   std::size_t bytes() const;
 
  private:
-  struct Listing {
-    FreeEntry entry;
-    uint64_t size;
-    BlockId large_node;
+  struct Span {
+    uint64_t base = 0;
+    uint64_t end = 0;
   };
 
   // Sizes are multiples of 16; class 0 holds 16-byte blocks.
   static std::size_t class_of(uint64_t size) { return static_cast<std::size_t>(size / 16 - 1); }
-  Listing listing_of(BlockId id) const;
-  BlockId insert_after(BlockId prev, uint64_t header, uint64_t size);
-  void list(BlockId id);
-  void unlist(const Listing& listing);
+  // Whether the block at `order` is one, free, of at least `least` bytes and
+  // at most `most`.
+  bool holds_free(uint64_t order, uint64_t least, uint64_t most) const;
+  HeapFit classed_fit(uint64_t size);
+  HeapFit large_fit(uint64_t size);
+  void list_classed(uint64_t order, uint64_t size);
+  void leave_class(uint64_t order, uint64_t size);
+  void forget_large(BlockId node);
+  void show_class_first(std::size_t at);
+  void show_large_first();
+  void region_gone(uint32_t region);
   void release_all();
 
-  RecordPool records_;
   BlockAddresses addresses_;
   std::array<FreeClass, ClassOrder::kLeaves - 1> classes_{};
   LargeFreeTree large_;
   ClassOrder order_;
-  std::array<BlockId, kProgramHeapRegions> first_blocks_{};
+  std::array<Span, kProgramHeapRegions> spans_{};
   std::size_t regions_in_use_ = 0;
 };
 

@@ -2,27 +2,24 @@
 
 namespace qorven {
 
-// Every leaf is a listed block, and no two listed blocks share a place, so
-// comparing orders alone tells whether an ancestor changes.
 void ClassOrder::set(std::size_t leaf, const FreeEntry& first) {
+  leaf_nodes_[leaf] = first.node;
   std::size_t at = kLeaves + leaf;
   orders_[at] = first.order;
-  blocks_[at] = first.block;
   // Ancestors depend only on their children: stop where nothing changes.
   for (at /= 2; at >= 1; at /= 2) {
     std::size_t left = 2 * at;
-    std::size_t earliest = left + (orders_[left + 1] < orders_[left]);
-    if (orders_[at] == orders_[earliest])
+    uint64_t earliest = orders_[left] < orders_[left + 1] ? orders_[left] : orders_[left + 1];
+    if (orders_[at] == earliest)
       return;
-    orders_[at] = orders_[earliest];
-    blocks_[at] = blocks_[earliest];
+    orders_[at] = earliest;
   }
 }
 
 // The leaves from `leaf` on are that leaf and, on its way to the root, the
 // right sibling of every left child. A fixed number of steps with selects, not
 // branches: which siblings count depends on the size asked for.
-FreeEntry ClassOrder::first_from(std::size_t leaf) const {
+std::size_t ClassOrder::first_from(std::size_t leaf) const {
   std::size_t best = kLeaves + leaf;
   uint64_t best_order = orders_[best];
 #pragma GCC unroll 8
@@ -34,7 +31,17 @@ FreeEntry ClassOrder::first_from(std::size_t leaf) const {
     best_order = earlier ? order : best_order;
     best = earlier ? sibling : best;
   }
-  return node(best);
+  return best;
+}
+
+// Two leaves can share an order (a stale class front and the block now
+// listed elsewhere); either will do.
+std::size_t ClassOrder::leaf_below(std::size_t at) const {
+  while (at < kLeaves) {
+    std::size_t left = 2 * at;
+    at = orders_[left] == orders_[at] ? left : left + 1;
+  }
+  return at - kLeaves;
 }
 
 }  // namespace qorven

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "program_heap_record.h"
+#include "program_heap_place.h"
 
 namespace qorven {
 
@@ -18,20 +18,22 @@ class ClassOrder {
 
   ClassOrder() {
     orders_.fill(kNoFreeEntry.order);
-    blocks_.fill(kNoFreeEntry.block);
+    leaf_nodes_.fill(kNoFreeEntry.node);
   }
   void set(std::size_t leaf, const FreeEntry& first);
-  FreeEntry leaf(std::size_t leaf) const { return node(kLeaves + leaf); }
-  // The earliest of the leaves from `leaf` on.
-  FreeEntry first_from(std::size_t leaf) const;
+  FreeEntry leaf(std::size_t leaf) const {
+    return FreeEntry{orders_[kLeaves + leaf], leaf_nodes_[leaf]};
+  }
+  uint64_t order(std::size_t at) const { return orders_[at]; }
+  // The node holding the earliest of the leaves from `leaf` on.
+  std::size_t first_from(std::size_t leaf) const;
+  // A leaf below node `at` with the node's order.
+  std::size_t leaf_below(std::size_t at) const;
 
  private:
-  FreeEntry node(std::size_t at) const { return FreeEntry{orders_[at], blocks_[at]}; }
-
   // Node [1] is the root, leaf i is node kLeaves + i; node [0] stays empty.
-  // Orders and blocks apart, so that a step up compares single words.
   std::array<uint64_t, 2 * kLeaves> orders_;
-  std::array<BlockId, 2 * kLeaves> blocks_;
+  std::array<BlockId, kLeaves> leaf_nodes_;
 };
 
 }  // namespace qorven

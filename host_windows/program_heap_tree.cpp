@@ -7,8 +7,8 @@ namespace {
 
 // A fixed mix of the address: no random state, and sequential addresses
 // still spread evenly.
-uint32_t priority_of(const FreeEntry& entry) {
-  uint64_t z = entry.order;
+uint32_t priority_of(uint64_t order) {
+  uint64_t z = order;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
   return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
@@ -65,19 +65,19 @@ void LargeFreeTree::rotate_up(BlockId id) {
   pull(id);
 }
 
-BlockId LargeFreeTree::insert(const FreeEntry& entry, uint64_t size) {
+BlockId LargeFreeTree::insert(uint64_t order, uint64_t size) {
   BlockId id = nodes_.create();
-  uint32_t priority = priority_of(entry);
-  nodes_[id] = LargeNode{entry, size, size, kNoBlock, kNoBlock, kNoBlock, priority};
+  uint32_t priority = priority_of(order);
+  nodes_[id] = LargeNode{order, size, size, kNoBlock, kNoBlock, kNoBlock, priority};
   BlockId parent = kNoBlock;
   for (BlockId at = root_; at != kNoBlock;) {
     parent = at;
-    at = earlier(entry, nodes_[at].entry) ? nodes_[at].left : nodes_[at].right;
+    at = order < nodes_[at].order ? nodes_[at].left : nodes_[at].right;
   }
   nodes_[id].parent = parent;
   if (parent == kNoBlock)
     root_ = id;
-  else if (earlier(entry, nodes_[parent].entry))
+  else if (order < nodes_[parent].order)
     nodes_[parent].left = id;
   else
     nodes_[parent].right = id;
@@ -103,8 +103,8 @@ void LargeFreeTree::erase(BlockId id) {
   pull_upwards(parent);
 }
 
-void LargeFreeTree::move(BlockId id, const FreeEntry& entry, uint64_t size) {
-  nodes_[id].entry = entry;
+void LargeFreeTree::move(BlockId id, uint64_t order, uint64_t size) {
+  nodes_[id].order = order;
   nodes_[id].size = size;
   pull_upwards(id);
 }
@@ -118,7 +118,7 @@ FreeEntry LargeFreeTree::first_fit(uint64_t size) const {
     if (node.left != kNoBlock && nodes_[node.left].largest >= size)
       id = node.left;
     else if (node.size >= size)
-      return node.entry;
+      return FreeEntry{node.order, id};
     else
       id = node.right;
   }
@@ -130,7 +130,32 @@ FreeEntry LargeFreeTree::first() const {
   BlockId id = root_;
   while (nodes_[id].left != kNoBlock)
     id = nodes_[id].left;
-  return nodes_[id].entry;
+  return FreeEntry{nodes_[id].order, id};
+}
+
+BlockId LargeFreeTree::find(uint64_t order) const {
+  BlockId id = root_;
+  while (id != kNoBlock && nodes_[id].order != order)
+    id = order < nodes_[id].order ? nodes_[id].left : nodes_[id].right;
+  return id;
+}
+
+// The first node from `from` on, found afresh after each erasure.
+void LargeFreeTree::erase_orders(uint64_t from, uint64_t to) {
+  for (;;) {
+    BlockId found = kNoBlock;
+    for (BlockId id = root_; id != kNoBlock;) {
+      if (nodes_[id].order >= from) {
+        found = id;
+        id = nodes_[id].left;
+      } else {
+        id = nodes_[id].right;
+      }
+    }
+    if (found == kNoBlock || nodes_[found].order >= to)
+      return;
+    erase(found);
+  }
 }
 
 void LargeFreeTree::release_all() {

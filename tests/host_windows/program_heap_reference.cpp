@@ -9,14 +9,6 @@ namespace {
 constexpr uint64_t kHeader = 32;
 constexpr uint64_t kPage = kProgramHeapPageSize;
 
-uint64_t address_of(const void* pointer) {
-  return reinterpret_cast<uint64_t>(pointer);
-}
-
-program_heap_block* block_at(uint64_t address) {
-  return reinterpret_cast<program_heap_block*>(address);
-}
-
 void write_free_header(program_heap_block* block, uint64_t size, program_heap_block* next,
                        program_heap_block* prev) {
   block->size = size;
