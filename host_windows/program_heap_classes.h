@@ -52,13 +52,14 @@ class FreeClass {
   // Four children per entry: half the levels of a binary heap, and the four
   // share a cache line.
   static constexpr std::size_t kArity = 4;
-  // Stale entries tolerated beyond the listed blocks before a clean-up.
+  // A clean-up reads the header of every entry, so stale entries may reach
+  // twice the listed blocks, and this many more, before one runs.
   static constexpr std::size_t kStaleSlack = 32;
 
   bool grow();
   void sift_up(std::size_t at);
   void sift_down(uint64_t moving);
-  bool too_stale() const { return entries_.size() > 2 * listed_ + kStaleSlack; }
+  bool too_stale() const { return entries_.size() > 3 * listed_ + kStaleSlack; }
 
   // Keeps one entry per listed block; a sorted array is a valid heap. Runs
   // in place, so it never needs memory. The checks run a few entries behind
