@@ -23,9 +23,13 @@ bool ProgramHeapIndex::holds_free(uint64_t order, uint64_t least, uint64_t most)
       span.end - header < kSmallestBlock)
     return false;
   const program_heap_block* block = block_at(header);
+  uint64_t size = block->size;
   uint64_t room = span.end - header - kBlockHeaderBytes;
-  return block->tag == kProgramHeapTag && block->in_use == 0 && block->size >= least &&
-         block->size <= most && block->size <= room && addresses_.find(header) == region;
+  // A block handed out gets the header after it rewritten: that one must lie
+  // wholly inside the region too.
+  bool fits_region = size <= room && (size == room || room - size >= kSmallestBlock);
+  return block->tag == kProgramHeapTag && block->in_use == 0 && size % 16 == 0 && size >= least &&
+         size <= most && fits_region && addresses_.find(header) == region;
 }
 
 HeapFit ProgramHeapIndex::add_region(uint32_t region, uint64_t base, uint64_t end) {
