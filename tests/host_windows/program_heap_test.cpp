@@ -171,6 +171,46 @@ TEST_F(ProgramHeapTest, RefusesBlocksWhoseHeaderWasOverwritten) {
   EXPECT_EQ(program_heap_free(&heap, after), 0);
 }
 
+// Links are checked from both sides: a neighbour whose link back was
+// overwritten makes the block refuse as well.
+TEST_F(ProgramHeapTest, RefusesBlocksWhoseNeighboursLinksWereOverwritten) {
+  void* before = program_heap_alloc(&heap, 64);
+  void* block = program_heap_alloc(&heap, 64);
+  void* after = program_heap_alloc(&heap, 64);
+  for (auto damage : {+[](program_heap_block*prev, program_heap_block*) { prev->next = prev; },
+                      +[](program_heap_block*, program_heap_block*next) { next->prev = next; },
+                      +[](program_heap_block*prev, program_heap_block*) { prev->size = 16; }}) {
+    program_heap_block saved_before = *header_of(before);
+    program_heap_block saved_after = *header_of(after);
+    damage(header_of(before), header_of(after));
+    EXPECT_EQ(find_block(&heap, block, nullptr), nullptr);
+    EXPECT_EQ(program_heap_free(&heap, block), -1);
+    *header_of(before) = saved_before;
+    *header_of(after) = saved_after;
+  }
+  for (void* payload : {before, block, after})
+    EXPECT_EQ(program_heap_free(&heap, payload), 0);
+}
+
+// A free block whose size was overwritten to reach past its region is never
+// handed out nor folded into a neighbour, so nothing is written through it.
+TEST_F(ProgramHeapTest, NeverUsesAFreeBlockWhoseHeaderWasOverwritten) {
+  void* first = program_heap_alloc(&heap, 64);
+  void* damaged = program_heap_alloc(&heap, 64);
+  void* third = program_heap_alloc(&heap, 64);
+  ASSERT_EQ(program_heap_free(&heap, damaged), 0);
+  header_of(damaged)->size = uint64_t{1} << 40;
+  void* fresh = program_heap_alloc(&heap, 64);
+  EXPECT_NE(fresh, damaged);
+  EXPECT_GT(offset(fresh), offset(third));
+  EXPECT_EQ(program_heap_free(&heap, first), 0);
+  EXPECT_EQ(header_of(first)->size, 64u);
+  EXPECT_EQ(header_of(first)->next, header_of(damaged));
+  // The damaged block no longer ends where the next one starts.
+  EXPECT_EQ(program_heap_free(&heap, third), -1);
+  EXPECT_EQ(program_heap_free(&heap, fresh), 0);
+}
+
 TEST_F(ProgramHeapTest, CoalescesWithBothNeighbours) {
   void* a = program_heap_alloc(&heap, 64);
   void* b = program_heap_alloc(&heap, 64);
