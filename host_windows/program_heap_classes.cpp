@@ -5,7 +5,8 @@
 namespace qorven {
 namespace {
 
-constexpr std::size_t kFirstEntries = 16;
+// Small: most of the 255 classes of a small heap hold a block or two.
+constexpr std::size_t kFirstEntries = 4;
 
 }  // namespace
 

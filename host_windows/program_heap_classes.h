@@ -54,7 +54,7 @@ class FreeClass {
   static constexpr std::size_t kArity = 4;
   // A clean-up reads the header of every entry, so stale entries may reach
   // twice the listed blocks, and this many more, before one runs.
-  static constexpr std::size_t kStaleSlack = 32;
+  static constexpr std::size_t kStaleSlack = 8;
 
   bool grow();
   void sift_up(std::size_t at);

@@ -60,7 +60,7 @@ class IdPool {
   std::size_t bytes() const { return capacity() * sizeof(Record); }
 
  private:
-  static constexpr unsigned kChunkShift = 10;
+  static constexpr unsigned kChunkShift = 8;
   static constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkShift;
   static constexpr BlockId kChunkMask = kChunkRecords - 1;
   static constexpr std::size_t kMostRecords = std::size_t{1} << 32;
