@@ -18,8 +18,10 @@ rm -rf "$results"
 mkdir -p "$results"
 for executable in "${executables[@]}"; do
   echo "== $executable"
-  "$dir/bench-bin/$executable" --benchmark_out="$results/$executable.json" \
-    --benchmark_out_format=json
+  # Two seconds a case rather than half of one: a burst of load from
+  # elsewhere on the machine then weighs less in any one figure.
+  "$dir/bench-bin/$executable" --benchmark_min_time=2 \
+    --benchmark_out="$results/$executable.json" --benchmark_out_format=json
 done
 echo "== summary (JSON in $results)"
 python3 "$root/bench/program_heap_summary.py" "$results"/*.json
