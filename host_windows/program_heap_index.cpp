@@ -15,7 +15,7 @@ HeapFit fit_at(uint64_t order, BlockId node) {
 
 // Checked against the region's bounds before the header is read, so that a
 // stale entry of a region given back is never followed.
-bool ProgramHeapIndex::holds_free(uint64_t order, uint64_t least, uint64_t most) const {
+bool ProgramHeapIndex::reads_free(uint64_t order, uint64_t least, uint64_t most) const {
   uint32_t region = region_of_order(order);
   uint64_t header = header_of_order(order);
   const Span& span = spans_[region];
@@ -29,7 +29,14 @@ bool ProgramHeapIndex::holds_free(uint64_t order, uint64_t least, uint64_t most)
   // wholly inside the region too.
   bool fits_region = size <= room && (size == room || room - size >= kSmallestBlock);
   return block->tag == kProgramHeapTag && block->in_use == 0 && size % 16 == 0 && size >= least &&
-         size <= most && fits_region && addresses_.find(header) == region;
+         size <= most && fits_region;
+}
+
+// A class entry may name the place of a header since folded into a
+// neighbour, whose bytes stay as they were: only the address set tells.
+bool ProgramHeapIndex::holds_free(uint64_t order, uint64_t least, uint64_t most) const {
+  return reads_free(order, least, most) &&
+         addresses_.find(header_of_order(order)) == region_of_order(order);
 }
 
 HeapFit ProgramHeapIndex::add_region(uint32_t region, uint64_t base, uint64_t end) {
@@ -75,7 +82,7 @@ HeapFit ProgramHeapIndex::classed_fit(uint64_t size) {
     if (order == large.order) {
       if (large.node == kNoBlock)
         return HeapFit{};
-      if (holds_free(order, size, ~uint64_t{0}))
+      if (reads_free(order, size, ~uint64_t{0}))
         return fit_at(order, large.node);
       forget_large(large.node);
       continue;
@@ -88,14 +95,15 @@ HeapFit ProgramHeapIndex::classed_fit(uint64_t size) {
   }
 }
 
-// The tree is exact, so only a header overwritten since can fail the check;
-// that block is forgotten rather than handed out.
+// The tree is exact, so its blocks need no look in the address set; only a
+// header overwritten since can fail the check, and that block is forgotten
+// rather than handed out.
 HeapFit ProgramHeapIndex::large_fit(uint64_t size) {
   for (;;) {
     FreeEntry first = large_.first_fit(size);
     if (first.node == kNoBlock)
       return HeapFit{};
-    if (holds_free(first.order, size, ~uint64_t{0}))
+    if (reads_free(first.order, size, ~uint64_t{0}))
       return fit_at(first.order, first.node);
     forget_large(first.node);
   }

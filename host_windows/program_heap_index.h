@@ -79,8 +79,9 @@ class ProgramHeapIndex {
 
   // Sizes are multiples of 16; class 0 holds 16-byte blocks.
   static std::size_t class_of(uint64_t size) { return static_cast<std::size_t>(size / 16 - 1); }
-  // Whether the block at `order` is one, free, of at least `least` bytes and
-  // at most `most`.
+  // Whether the header at `order` says free, of at least `least` bytes and
+  // at most `most`, lying wholly in its region; and whether it is a block.
+  bool reads_free(uint64_t order, uint64_t least, uint64_t most) const;
   bool holds_free(uint64_t order, uint64_t least, uint64_t most) const;
   HeapFit classed_fit(uint64_t size);
   HeapFit large_fit(uint64_t size);
