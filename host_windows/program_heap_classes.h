@@ -79,6 +79,10 @@ class FreeClass {
     std::sort(entries_.begin(), entries_.end());
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
     listed_ = entries_.size();
+    // A class that once held many blocks gives the room back, so that the
+    // index stays in proportion to the blocks there are now.
+    if (entries_.capacity() > 2 * (3 * listed_ + kStaleSlack))
+      entries_.shrink_to_fit();
   }
 
   std::vector<uint64_t> entries_;  // heap order: the first block in front
