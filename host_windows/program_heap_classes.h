@@ -18,11 +18,6 @@ class FreeClass {
  public:
   // Makes room for one more entry; false when memory runs out.
   bool reserve_one() { return entries_.size() < entries_.capacity() || grow(); }
-  // Starts fetching the lines an add() touches first.
-  void prefetch_add() const {
-    __builtin_prefetch(entries_.data() + entries_.size(), 1);
-    __builtin_prefetch(entries_.data() + entries_.size() / kArity, 0);
-  }
   // Lists a block. `current` tells whether an entry still stands and
   // `prefetch` starts fetching what that reads, for the clean-up of stale
   // entries this may run.

@@ -1,7 +1,7 @@
-// Storage for the heap index's records, in host memory from the system
-// allocator. Records live in fixed chunks, so growing never moves or copies
-// them and a pool costs one record per entry at its high-water mark, plus one
-// chunk at most. Ids are 32 bits and id 0 stands for none.
+// Storage for the heap index's records (the large-block tree's nodes), in
+// host memory from the system allocator. Records live in fixed chunks, so growing never moves or
+// copies them and a pool costs one record per entry at its high-water mark, plus one chunk at most.
+// Ids are 32 bits and id 0 stands for none.
 #pragma once
 
 #include <cstddef>
@@ -33,12 +33,6 @@ class IdPool {
     }
     (*this)[id] = Record{};
     return id;
-  }
-
-  // Starts fetching the record the next create() reuses.
-  void prefetch_create() const {
-    if (recycled_ != kNoBlock)
-      __builtin_prefetch(&(*this)[recycled_], 1);
   }
 
   void destroy(BlockId id) {
