@@ -60,8 +60,9 @@ bool header_intact(const program_heap_region& region, const program_heap_block* 
   const program_heap_block* prev = block->prev;
   if (header == region.base)
     return prev == nullptr;
-  return prev != nullptr && block_place(region, address_of(prev)) && address_of(prev) < header &&
-         prev->next == block && header - address_of(prev) - kHeader == prev->size;
+  return prev != nullptr && block_place(region, address_of(prev)) &&
+         address_of(prev) + kSmallestSplit <= header && prev->next == block &&
+         header - address_of(prev) - kHeader == prev->size;
 }
 
 std::optional<Located> locate(const program_heap* heap, const void* payload) {
