@@ -41,8 +41,10 @@ class BlockAddresses {
   static Slot slot_of(uint64_t header, uint32_t region) { return header | uint64_t{region} << 56; }
   static uint64_t header_of(Slot slot) { return slot & (kAddressLimit - 1); }
   static uint32_t region_of(Slot slot) { return static_cast<uint32_t>(slot >> 56); }
-  // At most half the slots are in use, which keeps probe runs short.
-  static bool fits(std::size_t entries, std::size_t slots) { return 2 * entries <= slots; }
+  // At most five slots in eight are in use: probe runs stay within a cache
+  // line or two (slots hold whole addresses, so a run compares in place)
+  // while the table stays small enough to keep its lines cached.
+  static bool fits(std::size_t entries, std::size_t slots) { return 8 * entries <= 5 * slots; }
 
   bool grow(std::size_t wanted);
   std::size_t home(uint64_t header) const;
