@@ -35,6 +35,7 @@ bool ProgramHeapIndex::reads_free(uint64_t order, uint64_t least, uint64_t most)
 // A class entry may name the place of a header since folded into a
 // neighbour, whose bytes stay as they were: only the address set tells.
 bool ProgramHeapIndex::holds_free(uint64_t order, uint64_t least, uint64_t most) const {
+  addresses_.prefetch(header_of_order(order));  // its miss then overlaps the header's
   return reads_free(order, least, most) &&
          addresses_.find(header_of_order(order)) == region_of_order(order);
 }
