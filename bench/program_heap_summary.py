@@ -17,12 +17,15 @@ TARGET_RATIO = 0.5
 
 
 def read_runs(paths):
-    """Maps (allocator, live count) to the run's JSON entry."""
+    """Maps (allocator, live count) to the run's JSON entry: the median where
+    a case was repeated, else its one run."""
     runs = {}
     for path in paths:
         with open(path) as results:
             for run in json.load(results)["benchmarks"]:
-                _, allocator, live = run["name"].split("/")[:3]
+                if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+                    continue
+                _, allocator, live = run.get("run_name", run["name"]).split("/")[:3]
                 runs[(allocator, int(live))] = run
     return runs
 
@@ -47,7 +50,7 @@ def cell(value, suffix=""):
 
 
 def print_table(runs):
-    print("Mops/s, one run each (higher is better); '-' is no result")
+    print("Mops/s, the median of each case's repetitions (higher is better); '-' is no result")
     header = ["live blocks"] + ALLOCATORS + ["heap/glibc"]
     print("".join(f"{title:>14}" for title in header))
     for live in LIVE_COUNTS:
@@ -56,9 +59,18 @@ def print_table(runs):
         print("".join(f"{value:>14}" for value in row))
 
 
+def operations(run):
+    """Steady operations a run replayed: a fixed count shows in its name, since
+    a median's own count is that of the repetitions."""
+    for part in run.get("run_name", run["name"]).split("/"):
+        if part.startswith("iterations:"):
+            return int(part.split(":")[1])
+    return run["iterations"]
+
+
 def print_notes(runs):
     shortened = [
-        f"{run['iterations']:,} at {live:,} live"
+        f"{operations(run):,} at {live:,} live"
         for live in LIVE_COUNTS
         if (run := runs.get(("plain_walk", live))) is not None
     ]

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bench-program-heap.sh [DIR]: replays the program heap's trace, one run each,
+# bench-program-heap.sh [DIR]: replays the program heap's trace, three times a case,
 # through the program heap, glibc malloc, jemalloc, mimalloc and the plain
 # first-fit walk in a Release tree (default build-bench), then prints a summary
 # and whether the program heap meets its target. Exits 0 whatever the verdict.
@@ -18,9 +18,10 @@ rm -rf "$results"
 mkdir -p "$results"
 for executable in "${executables[@]}"; do
   echo "== $executable"
-  # Two seconds a case rather than half of one: a burst of load from
-  # elsewhere on the machine then weighs less in any one figure.
-  "$dir/bench-bin/$executable" --benchmark_min_time=2 \
+  # Each case three times, a second each, and the medians reported: a burst
+  # of load from elsewhere on the machine then weighs little in any figure.
+  "$dir/bench-bin/$executable" --benchmark_min_time=1 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$executable.json" --benchmark_out_format=json
 done
 echo "== summary (JSON in $results)"
