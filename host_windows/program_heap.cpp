@@ -321,6 +321,7 @@ int program_heap_free(program_heap* heap, void* payload) {
 
 int program_heap_cleanup(program_heap* heap) {
   int result = 0;
+  RegionSet gone;
   for (uint32_t index = 0; index < kProgramHeapRegions; ++index) {
     program_heap_region& region = heap->regions[index];
     if (region.base == 0)
@@ -330,8 +331,9 @@ int program_heap_cleanup(program_heap* heap) {
       continue;
     }
     region = program_heap_region{};
-    heap->index.forget_region(index);
+    gone.set(index);
   }
+  heap->index.forget_regions(gone);
   return result;
 }
 

@@ -82,9 +82,9 @@ uint32_t BlockAddresses::find(uint64_t header) const {
 }
 
 // A slot that receives a shifted entry is looked at again.
-void BlockAddresses::erase_region(uint32_t region) {
+void BlockAddresses::erase_regions(const RegionSet& gone) {
   for (std::size_t at = 0; at < slots_.size();) {
-    if (slots_[at] != 0 && region_of(slots_[at]) == region)
+    if (slots_[at] != 0 && gone.test(region_of(slots_[at])))
       erase_at(at);
     else
       ++at;

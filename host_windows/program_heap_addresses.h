@@ -28,8 +28,8 @@ class BlockAddresses {
   void erase(uint64_t header);
   // The region of the block whose header is at `header`, or kNoRegion.
   uint32_t find(uint64_t header) const;
-  // Forgets every block of region `region`.
-  void erase_region(uint32_t region);
+  // Forgets every block of the regions of `gone`, in one pass.
+  void erase_regions(const RegionSet& gone);
   void release_all();
 
   std::size_t bytes() const { return slots_.capacity() * sizeof(Slot); }

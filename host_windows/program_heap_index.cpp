@@ -53,11 +53,22 @@ void ProgramHeapIndex::release_region(uint32_t region) {
   region_gone(region);
 }
 
-void ProgramHeapIndex::forget_region(uint32_t region) {
-  addresses_.erase_region(region);
-  large_.erase_orders(fit_order(region, 0), fit_order(region + 1, 0));
+// Where every region goes, as at exit, nothing needs sorting out.
+void ProgramHeapIndex::forget_regions(const RegionSet& gone) {
+  if (gone.none())
+    return;
+  if (gone.count() == regions_in_use_) {
+    regions_in_use_ = 0;
+    return release_all();
+  }
+  addresses_.erase_regions(gone);
+  for (uint32_t region = 0; region < kProgramHeapRegions; ++region) {
+    if (gone.test(region)) {
+      large_.erase_orders(fit_order(region, 0), fit_order(region + 1, 0));
+      region_gone(region);
+    }
+  }
   show_large_first();
-  region_gone(region);
 }
 
 // Class entries of the region stay behind; its empty span makes them stale.

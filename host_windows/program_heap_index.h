@@ -18,8 +18,6 @@
 
 namespace qorven {
 
-inline constexpr std::size_t kProgramHeapRegions = 128;
-
 // A free block first fit chose: its header, its region, and its node in the
 // large-block tree where it has one.
 struct HeapFit {
@@ -49,8 +47,8 @@ class ProgramHeapIndex {
   HeapFit add_region(uint32_t region, uint64_t base, uint64_t end);
   // Region `region`, down to its one free block, is gone.
   void release_region(uint32_t region);
-  // Region `region` is gone with whatever blocks it had.
-  void forget_region(uint32_t region);
+  // The regions of `gone` are given back with whatever blocks they had.
+  void forget_regions(const RegionSet& gone);
 
   // The first free block of at least `size` bytes (regions in index order,
   // blocks in address order). Drops the stale entries it meets.

@@ -2,11 +2,16 @@
 // address. The index keys every free block by this one word.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 
 #include "program_heap_pool.h"
 
 namespace qorven {
+
+inline constexpr std::size_t kProgramHeapRegions = 128;
+using RegionSet = std::bitset<kProgramHeapRegions>;
 
 inline constexpr uint64_t kBlockHeaderBytes = 32;
 // x86-64 user addresses stay below 2^56, so a header's 16-byte units fit in
