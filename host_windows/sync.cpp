@@ -27,6 +27,23 @@ ConditionSlot* find_condition(tavix_handle handle) {
   return condition.in_use != 0 && condition.handle == handle ? &condition : nullptr;
 }
 
+// As find_mutex and find_condition, reporting a handle that names nothing.
+MutexSlot* live_mutex(tavix_handle handle) {
+  MutexSlot* mutex = find_mutex(handle);
+  if (mutex == nullptr) {
+    report_failure("THREAD FAILED: invalid or stale mutex\n");
+  }
+  return mutex;
+}
+
+ConditionSlot* live_condition(tavix_handle handle) {
+  ConditionSlot* condition = find_condition(handle);
+  if (condition == nullptr) {
+    report_failure("THREAD FAILED: invalid or stale condition\n");
+  }
+  return condition;
+}
+
 template <typename Table>
 int32_t lowest_unused(const Table& table) {
   for (uint32_t index = 0; index < table.size(); ++index) {
@@ -123,9 +140,8 @@ void mutex_handoff(uint32_t index) {
 }
 
 int32_t lock_mutex_internal(tavix_handle handle) {
-  MutexSlot* mutex = find_mutex(handle);
+  MutexSlot* mutex = live_mutex(handle);
   if (mutex == nullptr) {
-    report_failure("THREAD FAILED: invalid or stale mutex\n");
     return -1;
   }
   if (mutex->poisoned != 0) {
@@ -149,8 +165,7 @@ int32_t lock_mutex_internal(tavix_handle handle) {
 }
 
 int32_t condition_wake(tavix_handle handle, uint32_t all) {
-  if (find_condition(handle) == nullptr) {
-    report_failure("THREAD FAILED: invalid or stale condition\n");
+  if (live_condition(handle) == nullptr) {
     return -1;
   }
   const uint32_t index = handle_index(handle);
@@ -196,9 +211,8 @@ TAVIX_CALL int32_t thread_mutex_destroy(tavix_handle handle) {
   if (!scheduler_active()) {
     return -1;
   }
-  MutexSlot* mutex = find_mutex(handle);
+  MutexSlot* mutex = live_mutex(handle);
   if (mutex == nullptr) {
-    report_failure("THREAD FAILED: invalid or stale mutex\n");
     return -1;
   }
   if (mutex->owner >= 0) {
@@ -223,9 +237,8 @@ TAVIX_CALL int32_t thread_mutex_unlock(tavix_handle handle) {
   if (!scheduler_active()) {
     return -1;
   }
-  MutexSlot* mutex = find_mutex(handle);
+  MutexSlot* mutex = live_mutex(handle);
   if (mutex == nullptr) {
-    report_failure("THREAD FAILED: invalid or stale mutex\n");
     return -1;
   }
   if (mutex->owner != static_cast<int32_t>(Current)) {
@@ -255,9 +268,8 @@ TAVIX_CALL int32_t thread_condition_destroy(tavix_handle handle) {
   if (!scheduler_active()) {
     return -1;
   }
-  ConditionSlot* condition = find_condition(handle);
+  ConditionSlot* condition = live_condition(handle);
   if (condition == nullptr) {
-    report_failure("THREAD FAILED: invalid or stale condition\n");
     return -1;
   }
   if (condition->waiters != 0) {
@@ -272,14 +284,8 @@ TAVIX_CALL int32_t thread_condition_wait(tavix_handle condition_handle, tavix_ha
   if (!scheduler_active()) {
     return -1;
   }
-  ConditionSlot* condition = find_condition(condition_handle);
-  MutexSlot* mutex = find_mutex(mutex_handle);
-  if (condition == nullptr) {
-    report_failure("THREAD FAILED: invalid or stale condition\n");
-  }
-  if (mutex == nullptr) {
-    report_failure("THREAD FAILED: invalid or stale mutex\n");
-  }
+  ConditionSlot* condition = live_condition(condition_handle);
+  MutexSlot* mutex = live_mutex(mutex_handle);
   if (condition == nullptr || mutex == nullptr) {
     return -1;
   }
