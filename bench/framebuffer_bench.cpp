@@ -6,17 +6,17 @@
 #include <random>
 #include <vector>
 
-#include "compose_row.h"
-#include "framebuffer.h"
+#include "host_common/compose_row.h"
+#include "host_common/framebuffer.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 namespace {
 
-constexpr uint32_t FramePixels = DisplayWidth * DisplayHeight;
+constexpr uint32_t kFramePixels = kDisplayWidth * kDisplayHeight;
 
 class Frame {
  public:
-  Frame() { framebuffer_init(BaseFillLinux); }
+  Frame() { framebuffer_init(kBaseFillLinux); }
   ~Frame() { framebuffer_cleanup(); }
 };
 
@@ -25,9 +25,9 @@ class Frame {
 void fill_scene_layer(int32_t layer) {
   std::mt19937 random(5);
   uint32_t* pixels = Layers[layer].pixels;
-  for (uint32_t i = 0; i < FramePixels;) {
+  for (uint32_t i = 0; i < kFramePixels;) {
     const uint32_t kind = random() % 3;
-    const uint32_t end = std::min<uint32_t>(FramePixels, i + 8 + random() % 120);
+    const uint32_t end = std::min<uint32_t>(kFramePixels, i + 8 + random() % 120);
     for (; i < end; ++i) {
       const uint32_t p = random();
       pixels[i] = kind == 0 ? (p & 0x00FFFFFFu) : kind == 1 ? (p | 0xFF000000u) : p;
@@ -36,11 +36,11 @@ void fill_scene_layer(int32_t layer) {
 }
 
 void full_screen_layer(uint32_t fill, uint32_t opacity) {
-  const int32_t layer = layer_create(DisplayWidth, DisplayHeight);
+  const int32_t layer = layer_create(kDisplayWidth, kDisplayHeight);
   if (fill == 0) {
     fill_scene_layer(layer);
   } else {
-    std::fill_n(Layers[layer].pixels, FramePixels, fill);
+    std::fill_n(Layers[layer].pixels, kFramePixels, fill);
   }
   layer_opacity(layer, opacity);
 }
@@ -52,7 +52,7 @@ void compose(benchmark::State& state, uint32_t fill, uint32_t opacity) {
     compose_layers();
     benchmark::DoNotOptimize(Display[0]);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * FramePixels * sizeof(uint32_t) * 2);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * sizeof(uint32_t) * 2);
 }
 
 void BM_ComposeMixedLayer(benchmark::State& state) {
@@ -77,8 +77,8 @@ void BM_ComposeReferenceFormula(benchmark::State& state) {
   full_screen_layer(0, 255);
   const uint32_t* source = Layers[1].pixels;
   for (auto _ : state) {
-    std::memcpy(Display, Layers[0].pixels, FramePixels * sizeof(uint32_t));
-    for (uint32_t i = 0; i < FramePixels; ++i) {
+    std::memcpy(Display, Layers[0].pixels, kFramePixels * sizeof(uint32_t));
+    for (uint32_t i = 0; i < kFramePixels; ++i) {
       Display[i] = blend(Display[i], source[i], 255);
     }
     benchmark::DoNotOptimize(Display[0]);
@@ -89,8 +89,8 @@ void BM_ComposeScalarKernel(benchmark::State& state) {
   Frame frame;
   full_screen_layer(0, 255);
   for (auto _ : state) {
-    std::memcpy(Display, Layers[0].pixels, FramePixels * sizeof(uint32_t));
-    compose_row_scalar(Display, Layers[1].pixels, FramePixels, 255);
+    std::memcpy(Display, Layers[0].pixels, kFramePixels * sizeof(uint32_t));
+    compose_row_scalar(Display, Layers[1].pixels, kFramePixels, 255);
     benchmark::DoNotOptimize(Display[0]);
   }
 }
@@ -98,7 +98,7 @@ void BM_ComposeScalarKernel(benchmark::State& state) {
 void BM_FrameCopy(benchmark::State& state) {
   Frame frame;
   for (auto _ : state) {
-    std::memcpy(Display, Layers[0].pixels, FramePixels * sizeof(uint32_t));
+    std::memcpy(Display, Layers[0].pixels, kFramePixels * sizeof(uint32_t));
     benchmark::DoNotOptimize(Display[0]);
   }
 }
@@ -107,7 +107,7 @@ void BM_FillrectOpaque(benchmark::State& state) {
   Frame frame;
   gfx_color(0xFF336699);
   for (auto _ : state) {
-    gfx_fillrect(0, 0, DisplayWidth, DisplayHeight);
+    gfx_fillrect(0, 0, kDisplayWidth, kDisplayHeight);
   }
 }
 
@@ -115,7 +115,7 @@ void BM_FillrectTranslucent(benchmark::State& state) {
   Frame frame;
   gfx_color(0x80336699);
   for (auto _ : state) {
-    gfx_fillrect(0, 0, DisplayWidth, DisplayHeight);
+    gfx_fillrect(0, 0, kDisplayWidth, kDisplayHeight);
   }
 }
 
@@ -145,7 +145,7 @@ void BM_DrawimageScaled(benchmark::State& state) {
   Frame frame;
   std::vector<uint32_t> image(320 * 200, 0x00123456);
   for (auto _ : state) {
-    gfx_drawimage(image.data(), 320, 200, 320, 0, 0, DisplayWidth, DisplayHeight);
+    gfx_drawimage(image.data(), 320, 200, 320, 0, 0, kDisplayWidth, kDisplayHeight);
   }
 }
 
@@ -165,4 +165,4 @@ BENCHMARK(BM_Fillcircle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawimageScaled)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace tavix_fb
+}  // namespace qorven::fb

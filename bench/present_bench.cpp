@@ -2,8 +2,8 @@
 // with the dummy driver and with X11's software renderer. The X11 cases need
 // DISPLAY (for example a private Xvfb) and are skipped without it.
 #include <benchmark/benchmark.h>
-#include <framebuffer.h>
 #include <tavix/tavix_linux.h>
+#include "host_common/framebuffer.h"
 
 #include <cstdlib>
 
@@ -45,8 +45,8 @@ void BM_Compose(benchmark::State& state) {
     return;
   add_layers(api, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    tavix_fb::compose_layers();
-    benchmark::DoNotOptimize(tavix_fb::Display[0]);
+    qorven::fb::compose_layers();
+    benchmark::DoNotOptimize(qorven::fb::Display[0]);
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 inline constexpr uint32_t blend_channel(uint32_t d, uint32_t s, unsigned shift, uint32_t k,
                                         uint32_t m, uint32_t w) {
@@ -33,4 +33,4 @@ inline constexpr uint32_t blend(uint32_t destination, uint32_t source, uint32_t 
          blend_channel(destination, source, 0, k, m, w);
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing_target.h"
+#include "host_common/drawing_target.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 namespace {
 
@@ -87,4 +87,4 @@ TAVIX_CALL void gfx_fillcircle(int32_t cx, int32_t cy, int32_t radius) {
   }
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

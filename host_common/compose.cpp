@@ -2,17 +2,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "compose_row.h"
-#include "framebuffer.h"
+#include "host_common/compose_row.h"
+#include "host_common/framebuffer.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 namespace {
 
-constexpr int64_t FramePixels = int64_t{DisplayWidth} * DisplayHeight;
+constexpr int64_t kFramePixels = int64_t{kDisplayWidth} * kDisplayHeight;
 
 struct StackOrder {
-  std::array<int32_t, LayerCount - 1> index;
+  std::array<int32_t, kLayerCount - 1> index;
   int32_t count = 0;
 };
 
@@ -20,7 +20,7 @@ struct StackOrder {
 // among equal z values.
 StackOrder stacking_order() {
   StackOrder order;
-  for (int32_t i = 1; i < LayerCount; ++i) {
+  for (int32_t i = 1; i < kLayerCount; ++i) {
     const layer_record& layer = Layers[i];
     if (layer.pixels == nullptr || layer.visible == 0 || layer.opacity == 0) {
       continue;
@@ -45,9 +45,9 @@ struct Covered {
 
 Covered covered_by(const layer_record& layer) {
   return {std::max<int64_t>(layer.y, 0),
-          std::min<int64_t>(int64_t{layer.y} + layer.height, DisplayHeight),
+          std::min<int64_t>(int64_t{layer.y} + layer.height, kDisplayHeight),
           std::max<int64_t>(layer.x, 0),
-          std::min<int64_t>(int64_t{layer.x} + layer.width, DisplayWidth)};
+          std::min<int64_t>(int64_t{layer.x} + layer.width, kDisplayWidth)};
 }
 
 // Blends one covered row of the layer over the same pixels of `below`, a
@@ -56,7 +56,7 @@ void blend_row(const layer_record& layer, const Covered& covered, int64_t row,
                const uint32_t* below, compose_over_fn compose_over) {
   const uint32_t* source =
       layer.pixels + uint64_t(row - layer.y) * layer.width + uint64_t(covered.left - layer.x);
-  const int64_t at = row * DisplayWidth + covered.left;
+  const int64_t at = row * kDisplayWidth + covered.left;
   compose_over(Display + at, below + at, source, size_t(covered.right - covered.left),
                layer.opacity);
 }
@@ -72,12 +72,12 @@ void compose_over_base(const layer_record& layer, compose_over_fn compose_over) 
   int64_t copied = 0;
   if (!covered.empty()) {
     for (int64_t row = covered.top; row < covered.bottom; ++row) {
-      copy_base(copied, row * DisplayWidth + covered.left);
+      copy_base(copied, row * kDisplayWidth + covered.left);
       blend_row(layer, covered, row, Layers[0].pixels, compose_over);
-      copied = row * DisplayWidth + covered.right;
+      copied = row * kDisplayWidth + covered.right;
     }
   }
-  copy_base(copied, FramePixels);
+  copy_base(copied, kFramePixels);
 }
 
 void compose_layer(const layer_record& layer, compose_over_fn compose_over) {
@@ -104,7 +104,7 @@ void compose_layers() {
   }
   const StackOrder order = stacking_order();
   if (order.count == 0) {
-    copy_base(0, FramePixels);
+    copy_base(0, kFramePixels);
     return;
   }
   const compose_over_fn compose_over = compose_over_best();
@@ -114,4 +114,4 @@ void compose_layers() {
   }
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

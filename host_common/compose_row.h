@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 // Blends count layer pixels from source, scaled by opacity, over the opaque
 // pixels at below and stores the result at destination. below may be
@@ -60,4 +60,4 @@ inline constexpr uint32_t blend_over_opaque(uint32_t d, uint32_t s, uint32_t a) 
   return 0xFF000000u | divide_fields_by_255(red_blue) | (divide_by_255(green) << 8);
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -3,9 +3,9 @@
 // byte pairs gives the weighted sum and one high multiplication divides it.
 #include <immintrin.h>
 
-#include "compose_row.h"
+#include "host_common/compose_row.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 namespace {
 
@@ -67,8 +67,8 @@ TAVIX_AVX2 inline __m256i compose_group(__m256i d, __m256i s, __m256i opacity) {
 // Groups per block. A block is classified once: skipped when transparent,
 // copied when opaque at full opacity, else blended group by group without
 // branches, since a mispredicted branch costs more than blending a group.
-constexpr size_t BlockGroups = 8;
-constexpr size_t BlockPixels = 8 * BlockGroups;
+constexpr size_t kBlockGroups = 8;
+constexpr size_t kBlockPixels = 8 * kBlockGroups;
 
 TAVIX_AVX2 inline __m256i load(const uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -84,30 +84,30 @@ TAVIX_AVX2 size_t compose_groups(uint32_t* destination, const uint32_t* below,
   const __m256i opacity_lanes = _mm256_set1_epi16(short(opacity));
   const bool in_place = below == destination;
   size_t i = 0;
-  for (; i + BlockPixels <= count; i += BlockPixels) {
-    __m256i s[BlockGroups];
+  for (; i + kBlockPixels <= count; i += kBlockPixels) {
+    __m256i s[kBlockGroups];
     __m256i any = _mm256_setzero_si256();
     __m256i all = alpha_mask;
-    for (size_t g = 0; g < BlockGroups; ++g) {
+    for (size_t g = 0; g < kBlockGroups; ++g) {
       s[g] = load(source + i + 8 * g);
       any = _mm256_or_si256(any, s[g]);
       all = _mm256_and_si256(all, s[g]);
     }
     if (_mm256_testz_si256(any, alpha_mask)) {
       if (!in_place) {
-        for (size_t g = 0; g < BlockGroups; ++g) {
+        for (size_t g = 0; g < kBlockGroups; ++g) {
           store(destination + i + 8 * g, load(below + i + 8 * g));
         }
       }
       continue;
     }
     if (FullOpacity && _mm256_testc_si256(all, alpha_mask)) {
-      for (size_t g = 0; g < BlockGroups; ++g) {
+      for (size_t g = 0; g < kBlockGroups; ++g) {
         store(destination + i + 8 * g, s[g]);
       }
       continue;
     }
-    for (size_t g = 0; g < BlockGroups; ++g) {
+    for (size_t g = 0; g < kBlockGroups; ++g) {
       store(destination + i + 8 * g,
             compose_group<FullOpacity>(load(below + i + 8 * g), s[g], opacity_lanes));
     }
@@ -134,4 +134,4 @@ TAVIX_AVX2 void compose_over_avx2(uint32_t* destination, const uint32_t* below,
   compose_over_scalar(destination + done, below + done, source + done, count - done, opacity);
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

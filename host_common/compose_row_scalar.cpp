@@ -1,7 +1,7 @@
 // Portable row kernel.
-#include "compose_row.h"
+#include "host_common/compose_row.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 void compose_over_scalar(uint32_t* destination, const uint32_t* below, const uint32_t* source,
                          size_t count, uint32_t opacity) {
@@ -18,4 +18,4 @@ void compose_over_scalar(uint32_t* destination, const uint32_t* below, const uin
   }
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

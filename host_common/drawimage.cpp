@@ -1,9 +1,9 @@
 // Nearest-neighbour scaled image copy into the selected layer.
 #include <algorithm>
 
-#include "drawing_target.h"
+#include "host_common/drawing_target.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 namespace {
 
@@ -65,4 +65,4 @@ TAVIX_CALL void gfx_drawimage(const uint32_t* pixels, uint32_t width, uint32_t h
   }
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

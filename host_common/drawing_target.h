@@ -1,9 +1,9 @@
 // The layer the primitives draw into, and the per-pixel blend they share.
 #pragma once
 
-#include "framebuffer.h"
+#include "host_common/framebuffer.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 // Null while the framebuffer is not initialised, so that drawing never
 // touches a missing buffer.
@@ -23,4 +23,4 @@ inline void blend_into(layer_record& layer, int64_t x, int64_t y, uint32_t c) {
   }
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

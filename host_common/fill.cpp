@@ -1,10 +1,10 @@
 // Rectangular fills and outlines, all through one clipped span blend.
 #include <algorithm>
 
-#include "compose_row.h"
-#include "drawing_target.h"
+#include "host_common/compose_row.h"
+#include "host_common/drawing_target.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 namespace {
 
@@ -84,4 +84,4 @@ TAVIX_CALL void gfx_rect(int32_t x, int32_t y, int32_t width, int32_t height) {
   fill_bounds_color(right - 1, top + 1, right, bottom - 1, c);
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -8,19 +8,19 @@
 #include <array>
 #include <cstdint>
 
-#include "blend.h"
+#include "host_common/blend.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
-inline constexpr int32_t LayerCount = 64;
-inline constexpr uint32_t DisplayWidth = TAVIX_DISPLAY_WIDTH;
-inline constexpr uint32_t DisplayHeight = TAVIX_DISPLAY_HEIGHT;
-inline constexpr uint32_t ColorAtLoad = 0xFFFFFFFFu;
+inline constexpr int32_t kLayerCount = 64;
+inline constexpr uint32_t kDisplayWidth = TAVIX_DISPLAY_WIDTH;
+inline constexpr uint32_t kDisplayHeight = TAVIX_DISPLAY_HEIGHT;
+inline constexpr uint32_t kColorAtLoad = 0xFFFFFFFFu;
 
 // Base layer contents at start: opaque black on Linux, the white of a clear
 // with the load colour on Windows.
-inline constexpr uint32_t BaseFillLinux = 0xFF000000u;
-inline constexpr uint32_t BaseFillWindows = ColorAtLoad;
+inline constexpr uint32_t kBaseFillLinux = 0xFF000000u;
+inline constexpr uint32_t kBaseFillWindows = kColorAtLoad;
 
 struct layer_record {
   uint32_t* pixels;  // width x height, row-major; null means the record is free
@@ -34,7 +34,7 @@ struct layer_record {
 };
 
 // Index 0 is the base layer (960 x 640, always allocated while running).
-extern std::array<layer_record, LayerCount> Layers;
+extern std::array<layer_record, kLayerCount> Layers;
 // The layer every primitive draws into; always an allocated record.
 extern int32_t Selected;
 extern uint32_t Color;
@@ -78,4 +78,4 @@ TAVIX_CALL int32_t layer_opacity(int32_t layer, uint32_t opacity);
 TAVIX_CALL int32_t layer_visible(int32_t layer, int32_t visible);
 TAVIX_CALL int32_t layer_z(int32_t layer, int32_t z);
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

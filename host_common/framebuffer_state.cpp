@@ -1,13 +1,13 @@
 // The drawing state, its start and its tear-down.
 #include <cstdlib>
 
-#include "framebuffer.h"
+#include "host_common/framebuffer.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
-std::array<layer_record, LayerCount> Layers{};
+std::array<layer_record, kLayerCount> Layers{};
 int32_t Selected = 0;
-uint32_t Color = ColorAtLoad;
+uint32_t Color = kColorAtLoad;
 uint32_t* Display = nullptr;
 
 namespace {
@@ -20,7 +20,7 @@ uint32_t* allocate_pixels(uint64_t count) {
 
 bool framebuffer_init(uint32_t base_fill) {
   framebuffer_cleanup();
-  constexpr uint64_t display_pixels = uint64_t{DisplayWidth} * DisplayHeight;
+  constexpr uint64_t display_pixels = uint64_t{kDisplayWidth} * kDisplayHeight;
   uint32_t* base = allocate_pixels(display_pixels);
   uint32_t* display = allocate_pixels(display_pixels);
   if (base == nullptr || display == nullptr) {
@@ -33,7 +33,7 @@ bool framebuffer_init(uint32_t base_fill) {
   for (uint64_t i = 0; i < display_pixels; ++i) {
     base[i] = fill;
   }
-  Layers[0] = layer_record{base, DisplayWidth, DisplayHeight, 255, 0, 0, 0, 1};
+  Layers[0] = layer_record{base, kDisplayWidth, kDisplayHeight, 255, 0, 0, 0, 1};
   Display = display;
   return true;
 }
@@ -46,7 +46,7 @@ void framebuffer_cleanup() {
   std::free(Display);
   Display = nullptr;
   Selected = 0;
-  Color = ColorAtLoad;
+  Color = kColorAtLoad;
 }
 
 void framebuffer_fill_slots(tavix_api& api) {
@@ -70,4 +70,4 @@ void framebuffer_fill_slots(tavix_api& api) {
   api.gfx_drawimage = gfx_drawimage;
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

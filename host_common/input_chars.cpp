@@ -1,15 +1,15 @@
-#include "input_chars.h"
+#include "host_common/input_chars.h"
 
-namespace tavix_input {
+namespace qorven::input {
 
-std::array<uint32_t, CharCapacity> Characters;
+std::array<uint32_t, kCharCapacity> Characters;
 int32_t CharHead;
 int32_t CharUsed;
 
 void queue_char(uint32_t c) {
-  if (CharUsed >= CharCapacity)
+  if (CharUsed >= kCharCapacity)
     return;
-  Characters[(CharHead + CharUsed) % CharCapacity] = c;
+  Characters[(CharHead + CharUsed) % kCharCapacity] = c;
   ++CharUsed;
 }
 
@@ -30,8 +30,8 @@ TAVIX_CALL int32_t input_char() {
     return -1;
   const uint32_t c = Characters[CharHead];
   --CharUsed;
-  CharHead = (CharHead + 1) % CharCapacity;
+  CharHead = (CharHead + 1) % kCharCapacity;
   return static_cast<int32_t>(c);
 }
 
-}  // namespace tavix_input
+}  // namespace qorven::input

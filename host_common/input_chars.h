@@ -6,13 +6,13 @@
 #include <array>
 #include <cstdint>
 
-namespace tavix_input {
+namespace qorven::input {
 
-inline constexpr int32_t CharCapacity = 256;
+inline constexpr int32_t kCharCapacity = 256;
 
-extern std::array<uint32_t, CharCapacity> Characters;
+extern std::array<uint32_t, kCharCapacity> Characters;
 extern int32_t CharHead;  // index of the oldest waiting character
-extern int32_t CharUsed;  // characters waiting, 0 to CharCapacity
+extern int32_t CharUsed;  // characters waiting, 0 to kCharCapacity
 
 // Appends c unless the ring is full, in which case c is dropped.
 void queue_char(uint32_t c);
@@ -24,4 +24,4 @@ void chars_reset();
 
 TAVIX_CALL int32_t input_char();
 
-}  // namespace tavix_input
+}  // namespace qorven::input

@@ -1,11 +1,11 @@
-#include "input_state.h"
+#include "host_common/input_state.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
 
-namespace tavix_input {
+namespace qorven::input {
 
 std::array<uint8_t, 256> PendingPressed;
 std::array<uint8_t, 256> PendingReleased;
@@ -27,7 +27,7 @@ void accumulate(int32_t& sum, int64_t amount) {
 uint8_t modifier_bits(const tavix_api& api) {
   uint8_t bits = 0;
   for (uint32_t i = 0; i < 8; ++i) {
-    if (api.keys_down[FirstModifierKey + i] != 0)
+    if (api.keys_down[kFirstModifierKey + i] != 0)
       bits |= static_cast<uint8_t>(1u << i);
   }
   return bits;
@@ -80,8 +80,8 @@ void input_wheel(int64_t notches) {
 }
 
 void input_close_request() {
-  PendingPressed[KeyEscape] = 1;
-  PendingReleased[KeyEscape] = 1;
+  PendingPressed[kKeyEscape] = 1;
+  PendingReleased[kKeyEscape] = 1;
 }
 
 void input_publish(tavix_api& api) {
@@ -97,4 +97,4 @@ void input_publish(tavix_api& api) {
   api.mouse_wheel = std::exchange(PendingWheel, 0);
 }
 
-}  // namespace tavix_input
+}  // namespace qorven::input

@@ -7,15 +7,15 @@
 #include <array>
 #include <cstdint>
 
-namespace tavix_input {
+namespace qorven::input {
 
-inline constexpr uint32_t KeyEscape = 41;
-inline constexpr uint32_t FirstModifierKey = 224;
+inline constexpr uint32_t kKeyEscape = 41;
+inline constexpr uint32_t kFirstModifierKey = 224;
 
 // Bits of mouse_buttons, mouse_pressed and mouse_released.
-inline constexpr uint8_t ButtonLeft = 1;
-inline constexpr uint8_t ButtonRight = 2;
-inline constexpr uint8_t ButtonMiddle = 4;
+inline constexpr uint8_t kButtonLeft = 1;
+inline constexpr uint8_t kButtonRight = 2;
+inline constexpr uint8_t kButtonMiddle = 4;
 
 extern std::array<uint8_t, 256> PendingPressed;
 extern std::array<uint8_t, 256> PendingReleased;
@@ -41,4 +41,4 @@ void input_close_request();
 // Moves the pending edges and sums into the table for exactly one poll.
 void input_publish(tavix_api& api);
 
-}  // namespace tavix_input
+}  // namespace qorven::input

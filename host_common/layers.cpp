@@ -1,15 +1,15 @@
 // Layer management: creation, destruction, selection and placement.
 #include <cstdlib>
 
-#include "framebuffer.h"
+#include "host_common/framebuffer.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 namespace {
 
 bool in_use(int32_t index, int32_t lowest) {
   // An uninitialised framebuffer has no base layer; layer calls fail then.
-  return Layers[0].pixels != nullptr && index >= lowest && index < LayerCount &&
+  return Layers[0].pixels != nullptr && index >= lowest && index < kLayerCount &&
          Layers[index].pixels != nullptr;
 }
 
@@ -19,7 +19,7 @@ layer_record* application_layer(int32_t index) {
 }
 
 int32_t lowest_free_index() {
-  for (int32_t index = 1; index < LayerCount; ++index) {
+  for (int32_t index = 1; index < kLayerCount; ++index) {
     if (Layers[index].pixels == nullptr) {
       return index;
     }
@@ -104,4 +104,4 @@ TAVIX_CALL int32_t layer_z(int32_t layer, int32_t z) {
   return 0;
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

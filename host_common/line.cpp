@@ -1,16 +1,16 @@
 // Lines: Cohen-Sutherland clipping in double precision, then Bresenham.
 #include <cstdlib>
 
-#include "drawing_target.h"
+#include "host_common/drawing_target.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 namespace {
 
-constexpr unsigned Left = 1;
-constexpr unsigned Right = 2;
-constexpr unsigned Top = 4;
-constexpr unsigned Bottom = 8;
+constexpr unsigned kLeft = 1;
+constexpr unsigned kRight = 2;
+constexpr unsigned kTop = 4;
+constexpr unsigned kBottom = 8;
 
 struct Point {
   double x;
@@ -21,32 +21,32 @@ struct ClipBox {
   double right;   // width - 1
   double bottom;  // height - 1
 
-  unsigned horizontal_code(double x) const { return x < 0 ? Left : x > right ? Right : 0; }
-  unsigned vertical_code(double y) const { return y < 0 ? Top : y > bottom ? Bottom : 0; }
+  unsigned horizontal_code(double x) const { return x < 0 ? kLeft : x > right ? kRight : 0; }
+  unsigned vertical_code(double y) const { return y < 0 ? kTop : y > bottom ? kBottom : 0; }
   unsigned code(Point p) const { return horizontal_code(p.x) | vertical_code(p.y); }
 };
 
 // Exact arithmetic needs at most four moves; the cap only guards against
 // rounding that keeps a corner-grazing segment bouncing between two edges.
-constexpr int MaxClipMoves = 16;
+constexpr int kMaxClipMoves = 16;
 
 bool clip_segment(const ClipBox& box, Point& p0, Point& p1) {
   unsigned code0 = box.code(p0);
   unsigned code1 = box.code(p1);
   for (int moves = 0; code0 != 0 || code1 != 0; ++moves) {
-    if ((code0 & code1) != 0 || moves == MaxClipMoves) {
+    if ((code0 & code1) != 0 || moves == kMaxClipMoves) {
       return false;
     }
     const bool first = code0 != 0;
     const unsigned c = first ? code0 : code1;
     Point moved;
     unsigned moved_code;
-    if ((c & (Top | Bottom)) != 0) {
-      const double edge = (c & Top) != 0 ? 0.0 : box.bottom;
+    if ((c & (kTop | kBottom)) != 0) {
+      const double edge = (c & kTop) != 0 ? 0.0 : box.bottom;
       moved = {p0.x + (p1.x - p0.x) * (edge - p0.y) / (p1.y - p0.y), edge};
       moved_code = box.horizontal_code(moved.x);
     } else {
-      const double edge = (c & Left) != 0 ? 0.0 : box.right;
+      const double edge = (c & kLeft) != 0 ? 0.0 : box.right;
       moved = {edge, p0.y + (p1.y - p0.y) * (edge - p0.x) / (p1.x - p0.x)};
       moved_code = box.vertical_code(moved.y);
     }
@@ -99,4 +99,4 @@ TAVIX_CALL void gfx_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   }
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

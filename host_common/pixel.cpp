@@ -1,9 +1,9 @@
 // Colour, clear and single-pixel access.
 #include <algorithm>
 
-#include "drawing_target.h"
+#include "host_common/drawing_target.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 TAVIX_CALL void gfx_color(uint32_t color) {
   Color = color;
@@ -33,4 +33,4 @@ TAVIX_CALL uint32_t gfx_getpixel(int32_t x, int32_t y) {
   return layer->pixels[static_cast<uint64_t>(y) * layer->width + x];
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -1,7 +1,7 @@
 // Multimedia set-up and tear-down, the window and the presentation of frames.
 #include "sdl_host.h"
 
-#include <framebuffer.h>
+#include "host_common/framebuffer.h"
 
 #include <cstdlib>
 #include <string>
@@ -83,10 +83,10 @@ void destroy_presentation() {
 }
 
 TAVIX_CALL void gfx_present() {
-  if (tavix_fb::Display == nullptr || ensure_window() != 0)
+  if (qorven::fb::Display == nullptr || ensure_window() != 0)
     return;
-  tavix_fb::compose_layers();
-  SDL_UpdateTexture(Texture, nullptr, tavix_fb::Display, kDisplayPitch);
+  qorven::fb::compose_layers();
+  SDL_UpdateTexture(Texture, nullptr, qorven::fb::Display, kDisplayPitch);
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
   SDL_RenderPresent(Renderer);
@@ -111,7 +111,7 @@ uint64_t start_sdl(tavix_api& api) {
 void fill_slots(tavix_api& api) {
   api.display_width = TAVIX_DISPLAY_WIDTH;
   api.display_height = TAVIX_DISPLAY_HEIGHT;
-  tavix_fb::framebuffer_fill_slots(api);
+  qorven::fb::framebuffer_fill_slots(api);
   api.gfx_present = gfx_present;
   sdl_input_fill_slots(api);
   sdl_audio_fill_slots(api);
@@ -144,7 +144,7 @@ extern "C" uint64_t tavix_linux_multimedia_init(tavix_api* api) {
   // Every run starts from the load values, whatever an earlier run left.
   sdl_input_reset();
   sdl_audio_reset();
-  if (!tavix_fb::framebuffer_init(tavix_fb::BaseFillLinux))
+  if (!qorven::fb::framebuffer_init(qorven::fb::kBaseFillLinux))
     return 0;
   const uint64_t services = start_sdl(*api);
   fill_slots(*api);
@@ -156,7 +156,7 @@ extern "C" void tavix_linux_multimedia_cleanup(void) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
     SDL_StopTextInput();
   destroy_presentation();
-  tavix_fb::framebuffer_cleanup();
+  qorven::fb::framebuffer_cleanup();
   SDL_Quit();
   HostApi = nullptr;
 }

@@ -1,6 +1,6 @@
 // Translation of SDL events into the input block and the character queue.
-#include <input_chars.h>
-#include <input_state.h>
+#include "host_common/input_chars.h"
+#include "host_common/input_state.h"
 
 #include "sdl_host.h"
 
@@ -11,11 +11,11 @@ namespace {
 uint8_t button_bit(uint8_t sdl_button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      return tavix_input::ButtonLeft;
+      return qorven::input::kButtonLeft;
     case SDL_BUTTON_MIDDLE:
-      return tavix_input::ButtonMiddle;
+      return qorven::input::kButtonMiddle;
     case SDL_BUTTON_RIGHT:
-      return tavix_input::ButtonRight;
+      return qorven::input::kButtonRight;
     default:
       return 0;
   }
@@ -24,33 +24,33 @@ uint8_t button_bit(uint8_t sdl_button) {
 void handle_button(tavix_api& api, const SDL_MouseButtonEvent& event, bool down) {
   const uint8_t bit = button_bit(event.button);
   if (bit != 0)
-    tavix_input::input_button(api, bit, down);
+    qorven::input::input_button(api, bit, down);
 }
 
 void handle_event(tavix_api& api, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      tavix_input::input_close_request();
+      qorven::input::input_close_request();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat == 0) {
-        tavix_input::input_key(api, event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+        qorven::input::input_key(api, event.key.keysym.scancode, event.type == SDL_KEYDOWN);
       }
       break;
     case SDL_TEXTINPUT:
-      tavix_input::queue_text_event(event.text.text);
+      qorven::input::queue_text_event(event.text.text);
       break;
     case SDL_MOUSEMOTION:
-      tavix_input::input_motion(api, event.motion.x, event.motion.y, event.motion.xrel,
-                                event.motion.yrel);
+      qorven::input::input_motion(api, event.motion.x, event.motion.y, event.motion.xrel,
+                                  event.motion.yrel);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       handle_button(api, event.button, event.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_MOUSEWHEEL:
-      tavix_input::input_wheel(event.wheel.y);
+      qorven::input::input_wheel(event.wheel.y);
       break;
     default:
       break;
@@ -66,19 +66,19 @@ TAVIX_CALL void input_poll() {
     while (SDL_PollEvent(&event) != 0)
       handle_event(*HostApi, event);
   }
-  tavix_input::input_publish(*HostApi);
+  qorven::input::input_publish(*HostApi);
 }
 
 }  // namespace
 
 void sdl_input_fill_slots(tavix_api& api) {
   api.input_poll = input_poll;
-  api.input_char = tavix_input::input_char;
+  api.input_char = qorven::input::input_char;
 }
 
 void sdl_input_reset() {
-  tavix_input::pending_reset();
-  tavix_input::chars_reset();
+  qorven::input::pending_reset();
+  qorven::input::chars_reset();
 }
 
 }  // namespace qorven

@@ -5,12 +5,12 @@
 
 namespace qorven::windows {
 
-std::array<DispatchEntry, DispatchEntryCount> DispatchRequests{};
+std::array<DispatchEntry, kDispatchEntryCount> DispatchRequests{};
 uint64_t DispatchSequence = 0;
 
 namespace {
 
-constexpr uint64_t NanosecondsPerMillisecond = 1000000;
+constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
 
 DispatchEntry* free_entry() {
   for (DispatchEntry& entry : DispatchRequests) {
@@ -69,7 +69,7 @@ TAVIX_CALL int32_t dispatch_wait(uint64_t id, uint32_t timeout_ms, int32_t* resu
     return -1;
   }
   const uint64_t start = clock_now();
-  const uint64_t timeout = uint64_t{timeout_ms} * NanosecondsPerMillisecond;
+  const uint64_t timeout = uint64_t{timeout_ms} * kNanosecondsPerMillisecond;
   for (;;) {
     DispatchEntry* entry = find_request(id);
     if (entry == nullptr) {
@@ -96,7 +96,7 @@ TAVIX_CALL int32_t dispatch_wait(uint64_t id, uint32_t timeout_ms, int32_t* resu
 }
 
 TAVIX_CALL int32_t dispatch_poll() {
-  if (thread_self() != MainThreadHandle) {
+  if (thread_self() != kMainThreadHandle) {
     return -1;
   }
   int32_t count = 0;

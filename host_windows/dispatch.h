@@ -22,9 +22,9 @@ struct DispatchEntry {
   uint32_t size;
 };
 
-constexpr uint32_t DispatchEntryCount = 32;
+constexpr uint32_t kDispatchEntryCount = 32;
 
-extern std::array<DispatchEntry, DispatchEntryCount> DispatchRequests;
+extern std::array<DispatchEntry, kDispatchEntryCount> DispatchRequests;
 extern uint64_t DispatchSequence;
 
 // Drops every request; TavixRun calls it before a run.

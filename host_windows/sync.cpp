@@ -3,18 +3,18 @@
 
 namespace qorven::windows {
 
-std::array<MutexSlot, MutexSlotCount> Mutexes{};
-std::array<ConditionSlot, ConditionSlotCount> Conditions{};
+std::array<MutexSlot, kMutexSlotCount> Mutexes{};
+std::array<ConditionSlot, kConditionSlotCount> Conditions{};
 uint64_t SyncGeneration = 0;
 
 namespace {
 
-constexpr uint64_t IndexMask = 31;
-constexpr uint64_t ConditionBit = 32;
-constexpr uint32_t HandleShift = 6;
+constexpr uint64_t kIndexMask = 31;
+constexpr uint64_t kConditionBit = 32;
+constexpr uint32_t kHandleShift = 6;
 
 uint32_t handle_index(tavix_handle handle) {
-  return static_cast<uint32_t>(handle & IndexMask);
+  return static_cast<uint32_t>(handle & kIndexMask);
 }
 
 MutexSlot* find_mutex(tavix_handle handle) {
@@ -55,7 +55,7 @@ int32_t lowest_unused(const Table& table) {
 }
 
 bool sync_handle_available() {
-  if (SyncGeneration == SyncGenerationLimit) {
+  if (SyncGeneration == kSyncGenerationLimit) {
     report_failure("THREAD FAILED: synchronization handle space exhausted\n");
     return false;
   }
@@ -69,7 +69,7 @@ bool waits_on(const ThreadSlot& slot, WaitKind kind, uint32_t index) {
 // The waiter with the smallest stamp, or -1.
 int32_t longest_waiter(WaitKind kind, uint32_t index) {
   int32_t chosen = -1;
-  for (uint32_t slot = 0; slot < ThreadSlotCount; ++slot) {
+  for (uint32_t slot = 0; slot < kThreadSlotCount; ++slot) {
     if (waits_on(Threads[slot], kind, index) &&
         (chosen < 0 || Threads[slot].wait_sequence < Threads[chosen].wait_sequence)) {
       chosen = static_cast<int32_t>(slot);
@@ -202,7 +202,7 @@ TAVIX_CALL tavix_handle thread_mutex_create() {
     report_failure("THREAD FAILED: mutex slots exhausted\n");
     return 0;
   }
-  const uint64_t handle = ++SyncGeneration << HandleShift | static_cast<uint64_t>(index);
+  const uint64_t handle = ++SyncGeneration << kHandleShift | static_cast<uint64_t>(index);
   Mutexes[index] = MutexSlot{handle, 1, -1, 0};
   return handle;
 }
@@ -259,7 +259,7 @@ TAVIX_CALL tavix_handle thread_condition_create() {
     return 0;
   }
   const uint64_t handle =
-      ++SyncGeneration << HandleShift | ConditionBit | static_cast<uint64_t>(index);
+      ++SyncGeneration << kHandleShift | kConditionBit | static_cast<uint64_t>(index);
   Conditions[index] = ConditionSlot{handle, 1, 0, 0};
   return handle;
 }

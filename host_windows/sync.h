@@ -25,12 +25,12 @@ struct ConditionSlot {
   uint32_t waiters;
 };
 
-constexpr uint32_t MutexSlotCount = 32;
-constexpr uint32_t ConditionSlotCount = 32;
-constexpr uint64_t SyncGenerationLimit = (uint64_t{1} << 58) - 1;
+constexpr uint32_t kMutexSlotCount = 32;
+constexpr uint32_t kConditionSlotCount = 32;
+constexpr uint64_t kSyncGenerationLimit = (uint64_t{1} << 58) - 1;
 
-extern std::array<MutexSlot, MutexSlotCount> Mutexes;
-extern std::array<ConditionSlot, ConditionSlotCount> Conditions;
+extern std::array<MutexSlot, kMutexSlotCount> Mutexes;
+extern std::array<ConditionSlot, kConditionSlotCount> Conditions;
 extern uint64_t SyncGeneration;
 
 // Gives the mutex to its longest waiter, or leaves it unlocked.

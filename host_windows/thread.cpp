@@ -10,9 +10,9 @@
 
 namespace qorven::windows {
 
-std::array<ThreadSlot, ThreadSlotCount> Threads{};
+std::array<ThreadSlot, kThreadSlotCount> Threads{};
 uint32_t Active = 0;
-uint32_t Current = MainSlot;
+uint32_t Current = kMainSlot;
 uint64_t Generation = 0;
 uint64_t WaitSequence = 0;
 uint32_t Converted = 0;
@@ -24,12 +24,12 @@ std::atomic<uint32_t> MainWorkPending{0};
 
 namespace {
 
-constexpr uint64_t NanosecondsPerMillisecond = 1000000;
-constexpr uint32_t DefaultStackSize = 65536;
-constexpr uint32_t MinimumStackSize = 16384;
-constexpr uint32_t MaximumStackSize = 1048576;
-constexpr uint32_t StackGranularity = 4096;
-constexpr uint32_t DefaultMxcsr = 0x1F80;
+constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
+constexpr uint32_t kDefaultStackSize = 65536;
+constexpr uint32_t kMinimumStackSize = 16384;
+constexpr uint32_t kMaximumStackSize = 1048576;
+constexpr uint32_t kStackGranularity = 4096;
+constexpr uint32_t kDefaultMxcsr = 0x1F80;
 
 struct SleeperScan {
   bool timed = false;
@@ -59,8 +59,8 @@ SleeperScan wake_sleepers(uint64_t now) {
 // Switches to the first runnable slot after Current in cyclic order; true
 // once this fiber has been switched back to.
 bool switch_to_next_runnable() {
-  for (uint32_t step = 1; step < ThreadSlotCount; ++step) {
-    const uint32_t slot = (Current + step) % ThreadSlotCount;
+  for (uint32_t step = 1; step < kThreadSlotCount; ++step) {
+    const uint32_t slot = (Current + step) % kThreadSlotCount;
     if (Threads[slot].state == ThreadState::runnable) {
       Current = slot;
       platform::fiber_switch(Threads[slot].fiber);
@@ -71,10 +71,10 @@ bool switch_to_next_runnable() {
 }
 
 uint32_t idle_milliseconds(uint64_t remaining) {
-  if (remaining < NanosecondsPerMillisecond) {
+  if (remaining < kNanosecondsPerMillisecond) {
     return 1;
   }
-  return static_cast<uint32_t>(std::min<uint64_t>(remaining / NanosecondsPerMillisecond,
+  return static_cast<uint32_t>(std::min<uint64_t>(remaining / kNanosecondsPerMillisecond,
                                                   std::numeric_limits<uint32_t>::max()));
 }
 
@@ -90,12 +90,12 @@ void break_deadlock() {
 
 void reset_floating_point() {
   __asm__ volatile("fninit");
-  _mm_setcsr(DefaultMxcsr);
+  _mm_setcsr(kDefaultMxcsr);
 }
 
 // A worker that ends owning mutexes would leave their waiters stuck forever.
 void poison_held_mutexes(uint32_t slot) {
-  for (uint32_t index = 0; index < MutexSlotCount; ++index) {
+  for (uint32_t index = 0; index < kMutexSlotCount; ++index) {
     MutexSlot& mutex = Mutexes[index];
     if (mutex.in_use && mutex.owner == static_cast<int32_t>(slot)) {
       report_failure("THREAD FAILED: worker exited holding a mutex; mutex poisoned\n");
@@ -120,19 +120,19 @@ void thread_fiber(void*) {
 }
 
 bool valid_stack_size(uint32_t size) {
-  return size == 0 || (size >= MinimumStackSize && size <= MaximumStackSize);
+  return size == 0 || (size >= kMinimumStackSize && size <= kMaximumStackSize);
 }
 
 uint32_t fiber_stack_size(uint32_t requested) {
   if (requested == 0) {
-    return DefaultStackSize;
+    return kDefaultStackSize;
   }
-  return (requested + StackGranularity - 1) / StackGranularity * StackGranularity;
+  return (requested + kStackGranularity - 1) / kStackGranularity * kStackGranularity;
 }
 
 // The lowest free worker slot, or 0 when all are taken.
 uint32_t free_worker_slot() {
-  for (uint32_t slot = 1; slot < ThreadSlotCount; ++slot) {
+  for (uint32_t slot = 1; slot < kThreadSlotCount; ++slot) {
     if (Threads[slot].state == ThreadState::free) {
       return slot;
     }
@@ -157,7 +157,7 @@ void collect(ThreadSlot& target, uint64_t* result) {
 
 bool joinable(uint32_t slot, tavix_handle handle) {
   const ThreadSlot& target = Threads[slot];
-  return slot != MainSlot && slot != Current && target.state != ThreadState::free &&
+  return slot != kMainSlot && slot != Current && target.state != ThreadState::free &&
          target.handle == handle && target.joiner == -1;
 }
 
@@ -208,7 +208,7 @@ int32_t schedule() {
 }
 
 uint32_t wait_cycle(uint32_t slot) {
-  for (uint32_t budget = ThreadSlotCount; budget > 0; --budget) {
+  for (uint32_t budget = kThreadSlotCount; budget > 0; --budget) {
     if (slot == Current) {
       return 1;
     }
@@ -233,7 +233,7 @@ uint32_t wait_cycle(uint32_t slot) {
 }
 
 void service_main_work() {
-  if (Current != MainSlot) {
+  if (Current != kMainSlot) {
     return;
   }
   while (MainWorkPoll != nullptr && MainWorkPending.exchange(0) == 1) {
@@ -255,7 +255,7 @@ int32_t thread_initialize(FailureReportFunction report, ClockFunction clock,
   ClockNow = clock;
   IdleWait = idle;
   WaitSequence = 0;
-  Current = MainSlot;
+  Current = kMainSlot;
   platform::Fiber* main_fiber = nullptr;
   if (platform::fiber_is_thread_a_fiber()) {
     Converted = 0;
@@ -268,28 +268,28 @@ int32_t thread_initialize(FailureReportFunction report, ClockFunction clock,
     report_failure("THREAD FAILED: main fiber initialization failed\n");
     return -1;
   }
-  Threads[MainSlot] = ThreadSlot{};
-  Threads[MainSlot].fiber = main_fiber;
-  Threads[MainSlot].handle = MainThreadHandle;
-  Threads[MainSlot].state = ThreadState::runnable;
-  Threads[MainSlot].joiner = -1;
+  Threads[kMainSlot] = ThreadSlot{};
+  Threads[kMainSlot].fiber = main_fiber;
+  Threads[kMainSlot].handle = kMainThreadHandle;
+  Threads[kMainSlot].state = ThreadState::runnable;
+  Threads[kMainSlot].joiner = -1;
   Active = 1;
   return 0;
 }
 
 int32_t thread_cleanup() {
-  if (Current != MainSlot) {
+  if (Current != kMainSlot) {
     report_failure("THREAD FAILED: cleanup outside main thread\n");
     return -1;
   }
-  for (uint32_t slot = 1; slot < ThreadSlotCount; ++slot) {
+  for (uint32_t slot = 1; slot < kThreadSlotCount; ++slot) {
     if (Threads[slot].state != ThreadState::free) {
       release_worker(Threads[slot]);
     }
   }
   Active = 0;
   sync_release_all();
-  Threads[MainSlot].state = ThreadState::free;
+  Threads[kMainSlot].state = ThreadState::free;
   int32_t result = 0;
   if (Converted != 0) {
     if (!platform::fiber_convert_back()) {
@@ -299,7 +299,7 @@ int32_t thread_cleanup() {
     // Converted once, converted back once: a repeated cleanup must not try again.
     Converted = 0;
   }
-  Threads[MainSlot].fiber = nullptr;
+  Threads[kMainSlot].fiber = nullptr;
   return result;
 }
 
@@ -310,8 +310,8 @@ void thread_main_work_configure(MainWorkFunction poll) {
 
 uint32_t thread_main_work_notify() {
   MainWorkPending.store(1, std::memory_order_relaxed);
-  if (Active != 0 && Threads[MainSlot].state == ThreadState::waiting) {
-    make_runnable(Threads[MainSlot]);
+  if (Active != 0 && Threads[kMainSlot].state == ThreadState::waiting) {
+    make_runnable(Threads[kMainSlot]);
   }
   return Active;
 }
@@ -325,7 +325,7 @@ TAVIX_CALL tavix_handle thread_create(tavix_thread_entry entry, void* argument,
     report_failure("THREAD FAILED: invalid entry or stack size\n");
     return 0;
   }
-  if (Generation == GenerationLimit) {
+  if (Generation == kGenerationLimit) {
     report_failure("THREAD FAILED: handle space exhausted\n");
     return 0;
   }
@@ -368,7 +368,7 @@ TAVIX_CALL int32_t thread_join(tavix_handle thread, uint64_t* result) {
   if (!scheduler_active()) {
     return -1;
   }
-  const uint32_t slot = static_cast<uint32_t>(thread & (ThreadSlotCount - 1));
+  const uint32_t slot = static_cast<uint32_t>(thread & (kThreadSlotCount - 1));
   if (!joinable(slot, thread)) {
     report_failure("THREAD FAILED: invalid, self, stale or already joined handle\n");
     return -1;
@@ -404,7 +404,7 @@ TAVIX_CALL void thread_sleep(uint32_t milliseconds) {
     service_main_work();
     return;
   }
-  const uint64_t wake_time = ClockNow() + uint64_t{milliseconds} * NanosecondsPerMillisecond;
+  const uint64_t wake_time = ClockNow() + uint64_t{milliseconds} * kNanosecondsPerMillisecond;
   const uint32_t caller = Current;
   ThreadSlot& self = Threads[caller];
   for (;;) {
@@ -414,7 +414,7 @@ TAVIX_CALL void thread_sleep(uint32_t milliseconds) {
       make_runnable(self);
       return;
     }
-    if (caller != MainSlot) {
+    if (caller != kMainSlot) {
       return;
     }
     // Woken early by main work: serve it, then sleep out the rest.

@@ -37,12 +37,12 @@ struct ThreadSlot {
   uint32_t interrupted;
 };
 
-constexpr uint32_t ThreadSlotCount = 16;
-constexpr uint32_t MainSlot = 0;
-constexpr uint64_t MainThreadHandle = 1;
-constexpr uint64_t GenerationLimit = (uint64_t{1} << 60) - 1;
+constexpr uint32_t kThreadSlotCount = 16;
+constexpr uint32_t kMainSlot = 0;
+constexpr uint64_t kMainThreadHandle = 1;
+constexpr uint64_t kGenerationLimit = (uint64_t{1} << 60) - 1;
 
-extern std::array<ThreadSlot, ThreadSlotCount> Threads;
+extern std::array<ThreadSlot, kThreadSlotCount> Threads;
 extern uint32_t Active;
 extern uint32_t Current;
 extern uint64_t Generation;

@@ -37,8 +37,8 @@ namespace {
 [[gnu::tls_model("initial-exec")]] thread_local Fiber* ThreadFiber = nullptr;
 [[gnu::tls_model("initial-exec")]] thread_local Fiber* Previous = nullptr;
 
-constexpr uint64_t DefaultMxcsr = 0x1F80;
-constexpr uint64_t DefaultX87Control = 0x037F;
+constexpr uint64_t kDefaultMxcsr = 0x1F80;
+constexpr uint64_t kDefaultX87Control = 0x037F;
 
 // The frame qorven_fiber_switch pops on the first switch to a new fiber:
 // default floating-point control state, the record in R12, RBP 0 to end
@@ -46,7 +46,7 @@ constexpr uint64_t DefaultX87Control = 0x037F;
 // pointer landing on the 16-byte aligned top.
 void* initial_frame(Fiber& fiber) {
   auto* frame = static_cast<uint64_t*>(fiber.stack.top()) - 8;
-  frame[0] = DefaultMxcsr | DefaultX87Control << 32;
+  frame[0] = kDefaultMxcsr | kDefaultX87Control << 32;
   frame[1] = frame[2] = frame[3] = 0;
   frame[4] = reinterpret_cast<uint64_t>(&fiber);
   frame[5] = frame[6] = 0;

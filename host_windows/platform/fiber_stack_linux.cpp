@@ -11,16 +11,16 @@
 namespace qorven::platform {
 namespace {
 
-constexpr std::size_t DefaultStackSize = std::size_t{1} << 20;
+constexpr std::size_t kDefaultStackSize = std::size_t{1} << 20;
 // Larger requests are refused rather than left to overflow the rounding.
-constexpr std::size_t MaximumStackSize = std::size_t{1} << 30;
+constexpr std::size_t kMaximumStackSize = std::size_t{1} << 30;
 // Enough for every worker of the scheduler with room to spare; beyond it
 // released stacks are unmapped so that idle memory stays bounded.
-constexpr std::size_t PoolCapacity = 16;
+constexpr std::size_t kPoolCapacity = 16;
 
 struct StackPool {
   std::mutex lock;
-  std::array<FiberStack, PoolCapacity> stacks{};
+  std::array<FiberStack, kPoolCapacity> stacks{};
   std::size_t count = 0;
 };
 
@@ -50,7 +50,7 @@ bool take_pooled(std::size_t usable_size, FiberStack& stack) {
 bool give_pooled(const FiberStack& stack) {
   StackPool& stacks = pool();
   std::lock_guard guard(stacks.lock);
-  if (stacks.count == PoolCapacity) {
+  if (stacks.count == kPoolCapacity) {
     return false;
   }
   stacks.stacks[stacks.count++] = stack;
@@ -78,9 +78,9 @@ bool map_stack(std::size_t usable_size, FiberStack& stack) {
 std::size_t fiber_stack_usable_size(std::size_t commit, std::size_t reserve) {
   std::size_t size = commit > reserve ? commit : reserve;
   if (size == 0) {
-    size = DefaultStackSize;
+    size = kDefaultStackSize;
   }
-  if (size > MaximumStackSize) {
+  if (size > kMaximumStackSize) {
     return 0;
   }
   const std::size_t page = page_size();

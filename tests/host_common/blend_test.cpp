@@ -5,11 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "blend.h"
-#include "compose_row.h"
 #include "framebuffer_fixture.h"
+#include "host_common/blend.h"
+#include "host_common/compose_row.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 namespace {
 
 struct BlendCase {
@@ -137,4 +137,4 @@ TEST(ComposeKernel, ExactForRandomRunsOfAnyLength) {
 }
 
 }  // namespace
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -7,16 +7,17 @@
 #include <random>
 #include <vector>
 
-#include "compose_row.h"
 #include "framebuffer_fixture.h"
+#include "host_common/compose_row.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 namespace {
 
 std::vector<uint32_t> reference_composition() {
-  std::vector<uint32_t> display(Layers[0].pixels, Layers[0].pixels + DisplayWidth * DisplayHeight);
+  std::vector<uint32_t> display(Layers[0].pixels,
+                                Layers[0].pixels + kDisplayWidth * kDisplayHeight);
   std::vector<int32_t> order;
-  for (int32_t i = 1; i < LayerCount; ++i) {
+  for (int32_t i = 1; i < kLayerCount; ++i) {
     if (Layers[i].pixels != nullptr && Layers[i].visible != 0 && Layers[i].opacity != 0) {
       order.push_back(i);
     }
@@ -25,12 +26,12 @@ std::vector<uint32_t> reference_composition() {
                    [](int32_t a, int32_t b) { return Layers[a].z < Layers[b].z; });
   for (int32_t i : order) {
     const layer_record& layer = Layers[i];
-    for (int64_t row = 0; row < DisplayHeight; ++row) {
-      for (int64_t col = 0; col < DisplayWidth; ++col) {
+    for (int64_t row = 0; row < kDisplayHeight; ++row) {
+      for (int64_t col = 0; col < kDisplayWidth; ++col) {
         const int64_t lx = col - layer.x;
         const int64_t ly = row - layer.y;
         if (lx >= 0 && ly >= 0 && lx < layer.width && ly < layer.height) {
-          uint32_t& d = display[row * DisplayWidth + col];
+          uint32_t& d = display[row * kDisplayWidth + col];
           d = blend(d, layer.pixels[ly * layer.width + lx], layer.opacity);
         }
       }
@@ -43,7 +44,7 @@ void expect_display_matches_reference() {
   const std::vector<uint32_t> expected = reference_composition();
   compose_layers();
   for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(Display[i], expected[i]) << "pixel " << i % DisplayWidth << "," << i / DisplayWidth;
+    ASSERT_EQ(Display[i], expected[i]) << "pixel " << i % kDisplayWidth << "," << i / kDisplayWidth;
     ASSERT_EQ(Display[i] >> 24, 0xFFu);
   }
 }
@@ -64,7 +65,7 @@ int32_t random_position(std::mt19937& random, int32_t extent) {
 TEST_F(Compose, RandomScenesMatchReference) {
   std::mt19937 random(42);
   for (int scene = 0; scene < 6; ++scene) {
-    const std::vector<uint32_t> base = random_pixels(random, DisplayWidth * DisplayHeight);
+    const std::vector<uint32_t> base = random_pixels(random, kDisplayWidth * kDisplayHeight);
     for (size_t i = 0; i < base.size(); ++i) {
       Layers[0].pixels[i] = base[i] | 0xFF000000u;
     }
@@ -75,15 +76,15 @@ TEST_F(Compose, RandomScenesMatchReference) {
       const std::vector<uint32_t> pixels =
           random_pixels(random, uint64_t{layer.width} * layer.height);
       std::memcpy(layer.pixels, pixels.data(), pixels.size() * sizeof(uint32_t));
-      layer_position(index, random_position(random, DisplayWidth),
-                     random_position(random, DisplayHeight));
+      layer_position(index, random_position(random, kDisplayWidth),
+                     random_position(random, kDisplayHeight));
       const uint32_t opacities[] = {255, 0, 1, 128, 254, uint32_t(random() % 256)};
       layer_opacity(index, opacities[random() % 6]);
       layer_z(index, int32_t(random() % 3) - 1);
       layer_visible(index, random() % 5 != 0);
     }
     expect_display_matches_reference();
-    for (int32_t i = 1; i < LayerCount; ++i) {
+    for (int32_t i = 1; i < kLayerCount; ++i) {
       layer_destroy(i);
     }
   }
@@ -201,4 +202,4 @@ TEST(ComposeKernel, ExactOverSeparateOrSameRunBelow) {
 }
 
 }  // namespace
-}  // namespace tavix_fb
+}  // namespace qorven::fb

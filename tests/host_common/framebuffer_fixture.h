@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "framebuffer.h"
+#include "host_common/framebuffer.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 
 class FramebufferTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(framebuffer_init(BaseFillLinux)); }
+  void SetUp() override { ASSERT_TRUE(framebuffer_init(kBaseFillLinux)); }
   void TearDown() override { framebuffer_cleanup(); }
 
   static uint32_t& at(int32_t layer, uint32_t x, uint32_t y) {
@@ -60,4 +60,4 @@ inline std::vector<uint32_t> random_pixels(std::mt19937& random, size_t count) {
   return pixels;
 }
 
-}  // namespace tavix_fb
+}  // namespace qorven::fb

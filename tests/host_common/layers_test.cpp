@@ -5,24 +5,24 @@
 
 #include "framebuffer_fixture.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 namespace {
 
 class LayerManagement : public FramebufferTest {};
 
 TEST(FramebufferLifecycle, StartsAtTheLoadValues) {
-  ASSERT_TRUE(framebuffer_init(BaseFillLinux));
+  ASSERT_TRUE(framebuffer_init(kBaseFillLinux));
   const layer_record& base = Layers[0];
   EXPECT_EQ(base.width, 960u);
   EXPECT_EQ(base.height, 640u);
   EXPECT_EQ(base.opacity, 255u);
   EXPECT_EQ(base.visible, 1u);
   EXPECT_EQ(base.x | base.y | base.z, 0);
-  for (uint32_t i = 0; i < DisplayWidth * DisplayHeight; ++i) {
+  for (uint32_t i = 0; i < kDisplayWidth * kDisplayHeight; ++i) {
     ASSERT_EQ(base.pixels[i], 0xFF000000u);
     ASSERT_EQ(Display[i], 0u);
   }
-  for (int32_t i = 1; i < LayerCount; ++i) {
+  for (int32_t i = 1; i < kLayerCount; ++i) {
     EXPECT_EQ(Layers[i].pixels, nullptr);
   }
   EXPECT_EQ(Selected, 0);
@@ -31,7 +31,7 @@ TEST(FramebufferLifecycle, StartsAtTheLoadValues) {
 }
 
 TEST(FramebufferLifecycle, BaseFillIsForcedOpaque) {
-  ASSERT_TRUE(framebuffer_init(BaseFillWindows));
+  ASSERT_TRUE(framebuffer_init(kBaseFillWindows));
   EXPECT_EQ(gfx_getpixel(959, 639), 0xFFFFFFFFu);
   ASSERT_TRUE(framebuffer_init(0x00123456));
   EXPECT_EQ(gfx_getpixel(0, 0), 0xFF123456u);
@@ -39,7 +39,7 @@ TEST(FramebufferLifecycle, BaseFillIsForcedOpaque) {
 }
 
 TEST(FramebufferLifecycle, CleanupFreesAndResetsForTheNextRun) {
-  ASSERT_TRUE(framebuffer_init(BaseFillLinux));
+  ASSERT_TRUE(framebuffer_init(kBaseFillLinux));
   const int32_t layer = layer_create(3, 3);
   layer_select(layer);
   gfx_color(0x12345678);
@@ -51,7 +51,7 @@ TEST(FramebufferLifecycle, CleanupFreesAndResetsForTheNextRun) {
   EXPECT_EQ(Display, nullptr);
   EXPECT_EQ(Selected, 0);
   EXPECT_EQ(Color, 0xFFFFFFFFu);
-  ASSERT_TRUE(framebuffer_init(BaseFillLinux));
+  ASSERT_TRUE(framebuffer_init(kBaseFillLinux));
   EXPECT_EQ(layer_create(3, 3), 1);
   framebuffer_cleanup();
 }
@@ -103,7 +103,7 @@ TEST_F(LayerManagement, CreateTakesTheLowestFreeIndex) {
   // Far beyond any memory: fails and leaves the slot free.
   EXPECT_EQ(layer_create(INT32_MAX, INT32_MAX), -1);
   EXPECT_EQ(Layers[1].pixels, nullptr);
-  for (int32_t expected = 1; expected < LayerCount; ++expected) {
+  for (int32_t expected = 1; expected < kLayerCount; ++expected) {
     ASSERT_EQ(layer_create(2, 3), expected);
   }
   EXPECT_EQ(layer_create(1, 1), -1);
@@ -174,4 +174,4 @@ TEST_F(LayerManagement, DestroyingTheSelectedLayerFallsBackToTheBase) {
 }
 
 }  // namespace
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -6,7 +6,7 @@
 
 #include "framebuffer_fixture.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 namespace {
 
 class Primitives : public FramebufferTest {};
@@ -206,4 +206,4 @@ TEST_F(DrawImage, RefusesBadArgumentsAndClipsHugeSizes) {
 }
 
 }  // namespace
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -6,7 +6,7 @@
 
 #include "framebuffer_fixture.h"
 
-namespace tavix_fb {
+namespace qorven::fb {
 namespace {
 
 using PixelSet = std::set<std::pair<uint32_t, uint32_t>>;
@@ -183,4 +183,4 @@ TEST_F(Shapes, FillcircleWithHugeArgumentsStaysInTheLayer) {
 }
 
 }  // namespace
-}  // namespace tavix_fb
+}  // namespace qorven::fb

@@ -19,16 +19,16 @@ struct Run {
 };
 std::vector<Run> Runs;
 
-constexpr uint64_t PollFromWork = 0xB011;
+constexpr uint64_t kPollFromWork = 0xB011;
 
 // Records the run and returns a + 1; with b set it also submits a request
-// for b, and with data PollFromWork it polls from inside the work.
+// for b, and with data kPollFromWork it polls from inside the work.
 TAVIX_CALL int32_t record_work(uint64_t a, uint64_t b, uint64_t data, uint32_t) {
   Runs.push_back({a, thread_self(), FakeHost::now});
   if (b != 0) {
     dispatch_submit(record_work, b, 0, 0, 0);
   }
-  if (data == PollFromWork) {
+  if (data == kPollFromWork) {
     dispatch_poll();
   }
   return static_cast<int32_t>(a + 1);
@@ -71,9 +71,9 @@ TEST_F(DispatchTest, WorkerSubmissionWakesTheSleepingMainWhichSleepsOn) {
   });
   thread_sleep(10);
   ASSERT_EQ(Runs.size(), 1u);
-  EXPECT_EQ(Runs[0].runner, MainThreadHandle);
-  EXPECT_EQ(Runs[0].time, 2 * Millisecond);
-  EXPECT_EQ(FakeHost::now, 10 * Millisecond);
+  EXPECT_EQ(Runs[0].runner, kMainThreadHandle);
+  EXPECT_EQ(Runs[0].time, 2 * kMillisecond);
+  EXPECT_EQ(FakeHost::now, 10 * kMillisecond);
   EXPECT_EQ(FakeHost::idle_waits, (std::vector<uint32_t>{2, 8}));
   int32_t result = 0;
   EXPECT_EQ(dispatch_wait(id, 0, &result), 1);
@@ -85,7 +85,7 @@ TEST_F(DispatchTest, WorkerSubmissionWakesTheSleepingMainWhichSleepsOn) {
 TEST_F(DispatchTest, AWorkerGetsItsResultWhileMainWaitsInAnyWay) {
   thread_main_work_configure(dispatch_poll);
   // Time moves while the worker waits, so a request nobody serves times out.
-  FakeHost::tick = Millisecond;
+  FakeHost::tick = kMillisecond;
   const tavix_handle mutex = thread_mutex_create();
   const tavix_handle condition = thread_condition_create();
   struct Case {
@@ -142,7 +142,7 @@ TEST_F(DispatchTest, AWorkerGetsItsResultWhileMainWaitsInAnyWay) {
     EXPECT_EQ(result, static_cast<int32_t>(a + 1));
     ASSERT_FALSE(Runs.empty());
     EXPECT_EQ(Runs.back().a, a);
-    EXPECT_EQ(Runs.back().runner, MainThreadHandle);
+    EXPECT_EQ(Runs.back().runner, kMainThreadHandle);
   }
   EXPECT_TRUE(reports().empty());
 }
@@ -178,7 +178,7 @@ TEST_F(DispatchTest, ASubmissionDuringAPassRunsInItOnlyFromALaterEntry) {
 }
 
 TEST_F(DispatchTest, WorkMayPollWithoutRunningItselfAgain) {
-  dispatch_submit(record_work, 1, 0, PollFromWork, 1);
+  dispatch_submit(record_work, 1, 0, kPollFromWork, 1);
   dispatch_submit(record_work, 2, 0, 0, 0);
   EXPECT_EQ(dispatch_poll(), 1);
   EXPECT_EQ(run_order(), (std::vector<uint64_t>{1, 2}));
@@ -190,7 +190,7 @@ TEST_F(DispatchTest, SubmitRefusesBadRequestsAndAFullTableWithoutSpendingIds) {
   EXPECT_EQ(dispatch_submit(record_work, 1, 0, 0, 8), 0u);
   const uint64_t first = dispatch_submit(record_work, 1, 0, 8, 8);
   ASSERT_NE(first, 0u);
-  for (uint32_t count = 1; count < DispatchEntryCount; ++count) {
+  for (uint32_t count = 1; count < kDispatchEntryCount; ++count) {
     ASSERT_EQ(dispatch_submit(record_work, 1, 0, 0, 0), first + count);
   }
   EXPECT_EQ(dispatch_poll(), 32);
@@ -222,16 +222,16 @@ TEST_F(DispatchTest, WaitRefusesUnknownIdsAndTimesOutByTheClock) {
   // Nobody runs this request: main work is not configured.
   const uint64_t id = dispatch_submit(record_work, 1, 0, 0, 0);
   EXPECT_EQ(dispatch_wait(id, 0, nullptr), 0);
-  FakeHost::tick = Millisecond;
+  FakeHost::tick = kMillisecond;
   struct Case {
     uint64_t start;
   };
   // Near the clock's wrap, an absolute deadline would already have passed.
-  const Case cases[] = {{0}, {std::numeric_limits<uint64_t>::max() - 3 * Millisecond}};
+  const Case cases[] = {{0}, {std::numeric_limits<uint64_t>::max() - 3 * kMillisecond}};
   for (const Case& clock : cases) {
     FakeHost::now = clock.start;
     EXPECT_EQ(dispatch_wait(id, 10, nullptr), 0);
-    EXPECT_GE(FakeHost::now - clock.start, 10 * Millisecond);
+    EXPECT_GE(FakeHost::now - clock.start, 10 * kMillisecond);
   }
   EXPECT_TRUE(Runs.empty());
 }
@@ -239,7 +239,7 @@ TEST_F(DispatchTest, WaitRefusesUnknownIdsAndTimesOutByTheClock) {
 TEST(DispatchLifecycle, WithoutASchedulerAWaitGivesUpAtOnce) {
   ASSERT_EQ(start_scheduler(), 0);
   ASSERT_EQ(thread_cleanup(), 0);
-  FakeHost::tick = Millisecond;
+  FakeHost::tick = kMillisecond;
   const uint64_t id = dispatch_submit(record_work, 1, 0, 0, 0);
   ASSERT_NE(id, 0u);
   EXPECT_EQ(dispatch_poll(), -1);

@@ -7,11 +7,11 @@
 
 namespace qorven::platform::test {
 
-constexpr uintptr_t PageSize = 4096;
+constexpr uintptr_t kPageSize = 4096;
 
 // The stack's top is the page boundary above a frame near the fiber's start.
 inline uintptr_t stack_top_above(const void* frame) {
-  return (reinterpret_cast<uintptr_t>(frame) + PageSize - 1) & ~(PageSize - 1);
+  return (reinterpret_cast<uintptr_t>(frame) + kPageSize - 1) & ~(kPageSize - 1);
 }
 
 // Writes the lowest byte of a stack of `usable` bytes, or with `beyond` the

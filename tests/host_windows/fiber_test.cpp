@@ -116,7 +116,7 @@ TEST(FiberStack, HoldsTheRequestedSizeAboveAGuardPage) {
 
 // Frames abandoned on a deleted fiber's stack must not leave poisoned
 // shadow memory for the next fiber that gets the pooled stack.
-constexpr std::size_t RecycledStackSize = 65536;
+constexpr std::size_t kRecycledStackSize = 65536;
 
 void descend(int depth, Fiber* home) {
   volatile char buffer[512];
@@ -140,10 +140,10 @@ struct CleanCheck {
 
 void check_clean_stack(void* parameter) {
   auto& check = *static_cast<CleanCheck*>(parameter);
-  const uintptr_t bottom = test::stack_top_above(__builtin_frame_address(0)) - RecycledStackSize;
+  const uintptr_t bottom = test::stack_top_above(__builtin_frame_address(0)) - kRecycledStackSize;
 #if defined(QORVEN_FIBER_ASAN)
   check.clean = __asan_region_is_poisoned(reinterpret_cast<void*>(bottom),
-                                          RecycledStackSize - 8192) == nullptr;
+                                          kRecycledStackSize - 8192) == nullptr;
 #else
   check.clean = bottom != 0;
 #endif
@@ -153,12 +153,12 @@ void check_clean_stack(void* parameter) {
 TEST_F(FiberTest, ReusedStacksStartClean) {
   for (int round = 0; round < 4; ++round) {
     Fiber* abandoned =
-        fiber_create(RecycledStackSize, RecycledStackSize, true, abandon_deep_frames, home);
+        fiber_create(kRecycledStackSize, kRecycledStackSize, true, abandon_deep_frames, home);
     fiber_switch(abandoned);
     ASSERT_TRUE(fiber_delete(abandoned));
     CleanCheck check{home, false};
     Fiber* next =
-        fiber_create(RecycledStackSize, RecycledStackSize, true, check_clean_stack, &check);
+        fiber_create(kRecycledStackSize, kRecycledStackSize, true, check_clean_stack, &check);
     fiber_switch(next);
     EXPECT_TRUE(check.clean);
     ASSERT_TRUE(fiber_delete(next));

@@ -73,7 +73,7 @@ TEST_F(SchedulerTest, WrongKindDestroyedAndMadeUpHandlesAreRefused) {
 }
 
 TEST_F(SchedulerTest, TablesAndHandleSpaceRunOut) {
-  for (uint32_t index = 0; index < MutexSlotCount; ++index) {
+  for (uint32_t index = 0; index < kMutexSlotCount; ++index) {
     ASSERT_NE(thread_mutex_create(), 0u);
     ASSERT_NE(thread_condition_create(), 0u);
   }
@@ -81,8 +81,8 @@ TEST_F(SchedulerTest, TablesAndHandleSpaceRunOut) {
   EXPECT_EQ(thread_condition_create(), 0u);
   thread_mutex_destroy(Mutexes[3].handle);
   thread_condition_destroy(Conditions[5].handle);
-  SyncGeneration = SyncGenerationLimit - 1;
-  EXPECT_EQ(thread_mutex_create(), SyncGenerationLimit << 6 | 3);
+  SyncGeneration = kSyncGenerationLimit - 1;
+  EXPECT_EQ(thread_mutex_create(), kSyncGenerationLimit << 6 | 3);
   EXPECT_EQ(thread_condition_create(), 0u);
   EXPECT_EQ(reports(), (Reports{"THREAD FAILED: mutex slots exhausted\n",
                                 "THREAD FAILED: condition slots exhausted\n",
@@ -314,7 +314,7 @@ TEST_F(SchedulerTest, MainWorkWaitingInsideAMutexWaitKeepsTheOuterWait) {
   });
   thread_yield();
   EXPECT_EQ(thread_mutex_lock(outer), 0);
-  EXPECT_EQ(FakeHost::now, 10 * Millisecond);
+  EXPECT_EQ(FakeHost::now, 10 * kMillisecond);
   EXPECT_EQ(thread_mutex_unlock(outer), 0);
   EXPECT_TRUE(reports().empty());
 }

@@ -16,11 +16,11 @@ struct ProbeValues {
   uint32_t x87_control;
 };
 
-constexpr int ProbeRounds = 8;
+constexpr int kProbeRounds = 8;
 
 uint32_t probe_rounds(const ProbeValues& values) {
   uint32_t broken = 0;
-  for (int round = 0; round < ProbeRounds; ++round) {
+  for (int round = 0; round < kProbeRounds; ++round) {
     broken |= thread_abi_probe(thread_yield, values.seed, values.mxcsr, values.x87_control);
   }
   return broken;

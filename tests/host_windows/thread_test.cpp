@@ -12,8 +12,8 @@
 namespace qorven::windows::test {
 namespace {
 
-const char* const NoActiveApplication = "THREAD FAILED: no active application\n";
-const char* const InvalidJoin = "THREAD FAILED: invalid, self, stale or already joined handle\n";
+const char* const kNoActiveApplication = "THREAD FAILED: no active application\n";
+const char* const kInvalidJoin = "THREAD FAILED: invalid, self, stale or already joined handle\n";
 
 uint64_t return_zero() {
   return 0;
@@ -39,7 +39,7 @@ TEST(ThreadLifecycle, EverySlotRefusesOutsideARun) {
   EXPECT_EQ(thread_yield(), -1);
   EXPECT_EQ(thread_join(17, nullptr), -1);
   thread_sleep(5);
-  EXPECT_EQ(FakeHost::reports, Reports(4, NoActiveApplication));
+  EXPECT_EQ(FakeHost::reports, Reports(4, kNoActiveApplication));
   EXPECT_TRUE(FakeHost::idle_waits.empty());
 }
 
@@ -63,7 +63,7 @@ TEST(ThreadLifecycle, AThreadThatIsAlreadyAFiberStaysOne) {
   platform::Fiber* own = platform::fiber_convert_thread(true);
   ASSERT_NE(own, nullptr);
   ASSERT_EQ(start_scheduler(), 0);
-  EXPECT_EQ(Threads[MainSlot].fiber, own);
+  EXPECT_EQ(Threads[kMainSlot].fiber, own);
   EXPECT_EQ(thread_cleanup(), 0);
   EXPECT_EQ(platform::fiber_current(), own);
   EXPECT_TRUE(platform::fiber_convert_back());
@@ -86,7 +86,7 @@ TEST(ThreadLifecycle, CleanupDiscardsUnfinishedWorkersAndHandlesDieWithTheRun) {
   EXPECT_FALSE(resumed);
   EXPECT_EQ(spawn(return_zero), 2u << 4 | 1);
   EXPECT_EQ(thread_cleanup(), 0);
-  EXPECT_EQ(FakeHost::reports, Reports{InvalidJoin});
+  EXPECT_EQ(FakeHost::reports, Reports{kInvalidJoin});
 }
 
 TEST_F(SchedulerTest, HandlesCountGenerationsFromTheFirstWorker) {
@@ -104,8 +104,8 @@ TEST_F(SchedulerTest, HandlesCountGenerationsFromTheFirstWorker) {
 }
 
 TEST_F(SchedulerTest, HandleSpaceEndsAtTheLastGeneration) {
-  Generation = GenerationLimit - 1;
-  EXPECT_EQ(spawn(return_zero), GenerationLimit << 4 | 1);
+  Generation = kGenerationLimit - 1;
+  EXPECT_EQ(spawn(return_zero), kGenerationLimit << 4 | 1);
   EXPECT_EQ(spawn(return_zero), 0u);
   EXPECT_EQ(reports(), Reports{"THREAD FAILED: handle space exhausted\n"});
 }
@@ -194,7 +194,7 @@ TEST_F(SchedulerTest, JoinCollectsTheResultOnce) {
   EXPECT_EQ(result, 0x123456789ABCDEF0u);
   ASSERT_EQ(thread_join(spawn(return_zero), nullptr), 0);
   EXPECT_EQ(thread_join(worker, &result), -1);
-  EXPECT_EQ(reports(), Reports{InvalidJoin});
+  EXPECT_EQ(reports(), Reports{kInvalidJoin});
 }
 
 TEST_F(SchedulerTest, JoinRefusesMainSelfMadeUpAndTakenHandles) {
@@ -214,13 +214,13 @@ TEST_F(SchedulerTest, JoinRefusesMainSelfMadeUpAndTakenHandles) {
   });
   thread_yield();
   EXPECT_EQ(self_join, -1);
-  const tavix_handle refused[] = {0, MainThreadHandle, sleeper + (1 << 4), sleeper};
+  const tavix_handle refused[] = {0, kMainThreadHandle, sleeper + (1 << 4), sleeper};
   for (tavix_handle handle : refused) {
     EXPECT_EQ(thread_join(handle, nullptr), -1) << handle;
   }
   EXPECT_EQ(thread_join(joiner, nullptr), 0);
   EXPECT_EQ(first_join, 0);
-  EXPECT_EQ(reports(), Reports(5, InvalidJoin));
+  EXPECT_EQ(reports(), Reports(5, kInvalidJoin));
 }
 
 TEST_F(SchedulerTest, WorkersJoiningEachOtherAreRefusedOnTheClosingJoin) {
@@ -296,8 +296,8 @@ TEST_F(SchedulerTest, IdleWaitsLastUntilTheEarliestWakeTime) {
     });
   }
   thread_sleep(10);
-  EXPECT_EQ(FakeHost::now, 10 * Millisecond);
-  EXPECT_EQ(woke, (std::vector<uint64_t>{3 * Millisecond, 7 * Millisecond}));
+  EXPECT_EQ(FakeHost::now, 10 * kMillisecond);
+  EXPECT_EQ(woke, (std::vector<uint64_t>{3 * kMillisecond, 7 * kMillisecond}));
   EXPECT_EQ(FakeHost::idle_waits, (std::vector<uint32_t>{3, 4, 3}));
 }
 
@@ -307,7 +307,7 @@ TEST_F(SchedulerTest, ASubMillisecondRemainderIdlesOneMillisecond) {
     return uint64_t{0};
   });
   thread_yield();
-  FakeHost::now += Millisecond / 2;
+  FakeHost::now += kMillisecond / 2;
   thread_sleep(1);
   EXPECT_EQ(FakeHost::idle_waits, (std::vector<uint32_t>{1}));
 }

@@ -14,7 +14,7 @@
 
 namespace qorven::windows::test {
 
-constexpr uint64_t Millisecond = 1000000;
+constexpr uint64_t kMillisecond = 1000000;
 
 // Time moves only when the scheduler idles, or by `tick` on every read.
 struct FakeHost {
@@ -36,7 +36,7 @@ inline TAVIX_CALL uint64_t fake_clock() {
 
 inline TAVIX_CALL void fake_idle(uint32_t milliseconds) {
   FakeHost::idle_waits.push_back(milliseconds);
-  FakeHost::now += uint64_t{milliseconds} * Millisecond;
+  FakeHost::now += uint64_t{milliseconds} * kMillisecond;
 }
 
 using Reports = std::vector<std::string>;

@@ -1,10 +1,10 @@
 // Set-up, tear-down, the lazily opened window and the start of each run.
 #include <SDL2/SDL.h>
-#include <framebuffer.h>
 #include <gtest/gtest.h>
-#include <input_chars.h>
-#include <input_state.h>
 #include <sdl_host.h>
+#include "host_common/framebuffer.h"
+#include "host_common/input_chars.h"
+#include "host_common/input_state.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -133,7 +133,7 @@ TEST(Window, PresentWithoutWindowComposesNothing) {
   sdl_test::use_drivers("no-such-driver", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               api.gfx_present();
-              EXPECT_EQ(std::count(tavix_fb::Display, tavix_fb::Display + 960 * 640, 0u),
+              EXPECT_EQ(std::count(qorven::fb::Display, qorven::fb::Display + 960 * 640, 0u),
                         960 * 640);
               return 0;
             }),
@@ -143,7 +143,7 @@ TEST(Window, PresentWithoutWindowComposesNothing) {
 TEST(Window, PollWithoutWindowStillPublishes) {
   sdl_test::use_drivers("no-such-driver", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
-              tavix_input::input_close_request();
+              qorven::input::input_close_request();
               api.input_poll();
               EXPECT_EQ(api.keys_pressed[41], 1);
               api.input_poll();
@@ -214,7 +214,7 @@ TEST_F(FrameDump, PresentShowsTheComposedLayers) {
               api.layer_position(layer, 100, 50);
               api.layer_opacity(layer, 200);
               api.gfx_present();
-              std::vector<uint32_t> expected(tavix_fb::Display, tavix_fb::Display + 960 * 640);
+              std::vector<uint32_t> expected(qorven::fb::Display, qorven::fb::Display + 960 * 640);
               for (uint32_t& p : expected)
                 p &= 0xFFFFFFu;
               EXPECT_EQ(last_frame(), expected);
@@ -238,8 +238,8 @@ TEST(TearDown, ReleasesEveryBufferAndSdlObject) {
   EXPECT_EQ(qorven::Texture, nullptr);
   EXPECT_EQ(qorven::AudioDevice, 0u);
   EXPECT_EQ(qorven::HostApi, nullptr);
-  EXPECT_EQ(tavix_fb::Display, nullptr);
-  for (const tavix_fb::layer_record& layer : tavix_fb::Layers)
+  EXPECT_EQ(qorven::fb::Display, nullptr);
+  for (const qorven::fb::layer_record& layer : qorven::fb::Layers)
     EXPECT_EQ(layer.pixels, nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
@@ -263,9 +263,9 @@ TEST(Runs, EachRunStartsFromTheLoadValues) {
               api.gfx_color(0xFF00FF00);
               api.audio_volume(30);
               api.input_poll();
-              tavix_input::input_close_request();
+              qorven::input::input_close_request();
               for (char c : std::string("leftover"))
-                tavix_input::queue_char(c);
+                qorven::input::queue_char(c);
               return 0;
             }),
             0);
@@ -277,7 +277,7 @@ TEST(Runs, EachRunStartsFromTheLoadValues) {
               // The white load colour drawn into the base layer, not a freed layer.
               api.gfx_pixel(500, 400);
               EXPECT_EQ(api.gfx_getpixel(500, 400), 0xFFFFFFFFu);
-              EXPECT_EQ(tavix_fb::Selected, 0);
+              EXPECT_EQ(qorven::fb::Selected, 0);
               return 0;
             }),
             0);

@@ -1,7 +1,7 @@
 // The real window under a private X server: its title and what it shows.
 #include <SDL2/SDL.h>
-#include <framebuffer.h>
 #include <gtest/gtest.h>
+#include "host_common/framebuffer.h"
 
 #include <chrono>
 #include <thread>
@@ -17,7 +17,7 @@ using tavix_test::run_in_host;
 constexpr int kShotAttempts = 50;
 
 std::vector<uint32_t> composed_rgb() {
-  std::vector<uint32_t> rgb(tavix_fb::Display, tavix_fb::Display + 960 * 640);
+  std::vector<uint32_t> rgb(qorven::fb::Display, qorven::fb::Display + 960 * 640);
   for (uint32_t& p : rgb)
     p &= 0xFFFFFFu;
   return rgb;
