@@ -1,6 +1,6 @@
 // newlib's file-descriptor functions: standard output and error go to the
 // console through text_write; everything else is refused, because files are
-// served by the table's file slots.
+// served by the table's file slots. Weak: the standard C layer replaces them.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -21,13 +21,9 @@ bool is_console(int fd) {
 
 }  // namespace
 
-extern "C" {
+namespace tavix_app {
 
-_READ_WRITE_RETURN_TYPE write(int fd, const void* data, size_t length) {
-  if (!is_console(fd)) {
-    errno = EBADF;
-    return -1;
-  }
+ssize_t console_write(const void* data, size_t length) {
   const char* bytes = static_cast<const char*>(data);
   for (size_t written = 0; written < length; written += kPiece) {
     size_t piece = length - written < kPiece ? length - written : kPiece;
@@ -35,40 +31,52 @@ _READ_WRITE_RETURN_TYPE write(int fd, const void* data, size_t length) {
     memcpy(buffer, bytes + written, piece);
     if (memchr(buffer, '\0', piece) != nullptr) {
       errno = EINVAL;
-      return written != 0 ? static_cast<_READ_WRITE_RETURN_TYPE>(written) : -1;
+      return written != 0 ? static_cast<ssize_t>(written) : -1;
     }
     buffer[piece] = '\0';
-    tavix_app::Api->text_write(buffer);
+    Api->text_write(buffer);
   }
-  return static_cast<_READ_WRITE_RETURN_TYPE>(length);
+  return static_cast<ssize_t>(length);
 }
 
-_READ_WRITE_RETURN_TYPE read(int, void*, size_t) {
+}  // namespace tavix_app
+
+extern "C" {
+
+__attribute__((weak)) _READ_WRITE_RETURN_TYPE write(int fd, const void* data, size_t length) {
+  if (!is_console(fd)) {
+    errno = EBADF;
+    return -1;
+  }
+  return tavix_app::console_write(data, length);
+}
+
+__attribute__((weak)) _READ_WRITE_RETURN_TYPE read(int, void*, size_t) {
   errno = ENOSYS;
   return -1;
 }
 
-int close(int) {
+__attribute__((weak)) int close(int) {
   errno = EBADF;
   return -1;
 }
 
-int fstat(int, struct stat*) {
+__attribute__((weak)) int fstat(int, struct stat*) {
   errno = ENOSYS;
   return -1;
 }
 
-int isatty(int) {
+__attribute__((weak)) int isatty(int) {
   errno = ENOSYS;
   return 0;
 }
 
-off_t lseek(int, off_t, int) {
+__attribute__((weak)) off_t lseek(int, off_t, int) {
   errno = ENOSYS;
   return -1;
 }
 
-int open(const char*, int, ...) {
+__attribute__((weak)) int open(const char*, int, ...) {
   errno = ENOSYS;
   return -1;
 }

@@ -46,6 +46,8 @@ bool ExitArmed = false;
 // The unwinder's record of the registered tables (its size as crtbegin has it).
 void* FrameObject[8];
 tavix_handle ArmedThread = 0;
+// What start returns after a jump to the exit target.
+int ExitStatus = 1;
 
 tavix_handle current_thread() {
   return Api->thread_self != nullptr ? Api->thread_self() : 0;
@@ -101,7 +103,7 @@ int start(const tavix_api* table) {
     return 1;
   if (setjmp(ExitTarget) != 0) {
     ExitArmed = false;
-    return 1;
+    return ExitStatus;
   }
   ArmedThread = current_thread();
   ExitArmed = true;
@@ -115,8 +117,13 @@ void fail(const char* message) {
   if (!ExitArmed)
     end_process(1);
   Api->text_write(message);
-  if (current_thread() != ArmedThread)
-    end_process(1);
+  end_run(1);
+}
+
+void end_run(int status) {
+  if (!ExitArmed || current_thread() != ArmedThread)
+    end_process(status);
+  ExitStatus = status;
   longjmp(ExitTarget, 1);
 }
 
@@ -128,7 +135,8 @@ void abort(void) {
   tavix_app::fail("C++ runtime: abort\n");
 }
 
-void _exit(int) {
+// Weak: the standard C layer ends the run with the status instead.
+__attribute__((weak)) void _exit(int) {
   tavix_app::fail("C++ runtime: unexpected exit\n");
 }
 

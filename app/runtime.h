@@ -3,6 +3,7 @@
 #define TAVIX_APP_RUNTIME_H
 
 #include <setjmp.h>
+#include <sys/types.h>
 
 #include <tavix/application.h>
 
@@ -18,6 +19,14 @@ int start(const tavix_api* table);
 
 // Writes the message and ends the run with exit code 1.
 [[noreturn]] void fail(const char* message);
+
+// Console output as write(1, ...) gives it: text_write in pieces of at most
+// 127 bytes; a zero byte stops it with EINVAL.
+ssize_t console_write(const void* data, size_t length);
+
+// Ends the run at once: start returns `status` (no destructors run here).
+// On another thread than the run's, or outside a run, the process ends.
+[[noreturn]] void end_run(int status);
 
 }  // namespace tavix_app
 
