@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "host.h"
+#include "host_common/open_flags.h"
 
 namespace qorven {
 
@@ -173,20 +174,6 @@ FileLease transfer_lease(tavix_handle handle, const void* buffer, uint64_t size,
     return FileLease::none();
   }
   return file;
-}
-
-bool open_flags_valid(uint32_t flags) {
-  constexpr uint32_t kKnown = FS_OPEN_READ | FS_OPEN_WRITE | FS_OPEN_CREATE | FS_OPEN_EXCLUSIVE |
-                              FS_OPEN_TRUNCATE | FS_OPEN_APPEND;
-  if ((flags & ~kKnown) != 0)
-    return false;
-  if ((flags & (FS_OPEN_READ | FS_OPEN_WRITE)) == 0)
-    return false;
-  if ((flags & FS_OPEN_EXCLUSIVE) && !(flags & FS_OPEN_CREATE))
-    return false;
-  if ((flags & (FS_OPEN_TRUNCATE | FS_OPEN_APPEND)) && !(flags & FS_OPEN_WRITE))
-    return false;
-  return true;
 }
 
 int open_mode(uint32_t flags) {

@@ -1,0 +1,48 @@
+// Puts a counting allocator behind the wide paths for one test: it counts
+// the paths alive and can refuse allocations, and it puts the previous
+// allocator back when the test ends.
+#pragma once
+
+#include <cstdlib>
+
+#include "wide_path.h"
+
+namespace qorven::testing {
+
+class WidePathCounter {
+ public:
+  WidePathCounter() : saved_(WidePathAllocator) {
+    live_ = 0;
+    refusals_ = 0;
+    WidePathAllocator = {allocate, release};
+  }
+  ~WidePathCounter() { WidePathAllocator = saved_; }
+  WidePathCounter(const WidePathCounter&) = delete;
+  WidePathCounter& operator=(const WidePathCounter&) = delete;
+
+  // Wide paths allocated and not yet freed.
+  int live() const { return live_; }
+  // The next `count` allocations fail.
+  void refuse(int count) { refusals_ = count; }
+
+ private:
+  static void* allocate(size_t bytes) {
+    if (refusals_ > 0) {
+      --refusals_;
+      return nullptr;
+    }
+    ++live_;
+    return std::malloc(bytes);
+  }
+  static void release(void* block) {
+    if (block != nullptr)
+      --live_;
+    std::free(block);
+  }
+
+  static inline int live_ = 0;
+  static inline int refusals_ = 0;
+  WidePathMemory saved_;
+};
+
+}  // namespace qorven::testing
