@@ -184,6 +184,30 @@ void rename_string(Bytes& bytes, const std::string& from, const std::string& to)
   std::memcpy(bytes.data() + table + at, to.data(), to.size());
 }
 
+// Makes the last segment end in a zero-filled tail of 3.5 GiB and returns the
+// link-time address where its file bytes end: tables that start there look
+// endless to a walk that trusts memory rather than the file.
+uint64_t grow_zero_tail(Bytes& bytes) {
+  Elf64_Phdr& last = segment(bytes, last_load(bytes));
+  last.p_memsz = uint64_t{7} << 29;
+  return last.p_vaddr + last.p_filesz;
+}
+
+// A GNU hash table whose header, bloom word and two buckets fill the last
+// file bytes, so that its chain array lies wholly in the zero tail.
+void hash_chain_into_zero_tail(Bytes& bytes) {
+  uint64_t file_end = grow_zero_tail(bytes);
+  uint64_t table = file_end - 32;
+  const uint32_t header_words[] = {2, 1, 1, 6};
+  const uint64_t bloom = ~uint64_t{0};
+  const uint32_t buckets[] = {1, 1};
+  uint8_t* at = bytes.data() + file_offset(bytes, table);
+  std::memcpy(at, header_words, sizeof header_words);
+  std::memcpy(at + 16, &bloom, sizeof bloom);
+  std::memcpy(at + 24, buckets, sizeof buckets);
+  dynamic_entry(bytes, DT_GNU_HASH).d_un.d_ptr = table;
+}
+
 std::string hex(uint64_t value) {
   char text[24];
   std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
@@ -279,6 +303,21 @@ const std::vector<Refusal>& refusals() {
        says("does not export tavix_elf_entry")},
       {"import_not_in_host", [](Bytes& b) { rename_string(b, "TavixRun", "TavixRum"); },
        says("undefined symbol TavixRum, which the host does not export")},
+      // Walks over tables are bounded by the file before they start.
+      {"hash_chain_into_zero_tail", hash_chain_into_zero_tail,
+       says("GNU hash chain runs past the file bytes")},
+      {"relocations_into_zero_tail",
+       [](Bytes& b) {
+         dynamic_entry(b, DT_RELA).d_un.d_ptr = grow_zero_tail(b);
+         dynamic_entry(b, DT_RELASZ).d_un.d_val = uint64_t{100'000'000} * sizeof(Elf64_Rela);
+       },
+       says("relocation table lies outside the file bytes")},
+      {"dynamic_section_beyond_file",
+       [](Bytes& b) {
+         Elf64_Phdr& dynamic = segment(b, segment_index(b, PT_DYNAMIC));
+         dynamic.p_filesz = b.size();
+       },
+       says("dynamic section lies outside the file bytes")},
   };
   return cases;
 }

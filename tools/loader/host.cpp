@@ -11,6 +11,8 @@
 
 namespace tavix_load {
 
+using tavix_elf::LoadError;
+
 HostLibrary::HostLibrary(const std::string& path)
     : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (handle_ == nullptr)

@@ -11,19 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include "application.h"
 #include "argument_line.h"
-#include "dynamic.h"
-#include "elf_file.h"
 #include "host.h"
-#include "image.h"
-#include "load_error.h"
-#include "relocate.h"
-#include "symbols.h"
+#include "mapping.h"
 
 namespace tavix_load {
 namespace {
-
-constexpr const char* kEntryName = "tavix_elf_entry";
 
 struct Options {
   std::string host;
@@ -70,27 +64,16 @@ bool parse_options(int argc, char** argv, Options& options) {
   return true;
 }
 
-tavix_entry find_entry(const Image& image, const SymbolTable& symbols) {
-  const Elf64_Sym* entry = symbols.find(kEntryName);
-  if (entry == nullptr || entry->st_shndx == SHN_UNDEF)
-    throw LoadError(std::string("does not export ") + kEntryName);
-  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC || !image.executable(entry->st_value))
-    throw LoadError(std::string(kEntryName) + " is not code in an executable segment");
-  return reinterpret_cast<tavix_entry>(image.address(entry->st_value));
-}
-
 int load_and_run(const Options& options, int argc, char** argv) {
-  ElfFile file = read_elf_file(options.application);
-  Image image(file);
-  DynamicInfo dynamic = read_dynamic(file, image);
-  SymbolTable symbols(image, dynamic);
-  Application = find_entry(image, symbols);
-
+  std::vector<uint8_t> bytes = read_application(options.application);
+  tavix_elf::ElfFile file = tavix_elf::check_elf_file(bytes);
+  tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
   HostLibrary host(options.host);
-  ImportResolver resolve = [&host](std::string_view name) { return host.export_address(name); };
-  apply_relocations(image, dynamic.relocations, symbols, resolve);
-  apply_relocations(image, dynamic.plt_relocations, symbols, resolve);
-  image.protect();
+  tavix_elf::PreparedApplication prepared = tavix_elf::prepare_application(
+      file, layout, reserve_image(layout.size()),
+      [&host](std::string_view name) { return host.export_address(name); });
+  protect_image(prepared.protections);
+  Application = reinterpret_cast<tavix_entry>(prepared.entry);
 
   // The application's path stands where a process has its program name.
   char line[tavix_app::kArgumentLineSize];

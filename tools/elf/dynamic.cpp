@@ -6,19 +6,20 @@
 
 #include "load_error.h"
 
-namespace tavix_load {
+namespace tavix_elf {
 namespace {
 
 constexpr const char* kHostLibrary = "libqorven.so";
 
-std::span<const Elf64_Dyn> dynamic_entries(const ElfFile& file, const Image& image) {
-  for (const Elf64_Phdr& segment : file.segments) {
-    if (segment.p_type != PT_DYNAMIC)
+std::span<const DynamicEntry> dynamic_entries(const ElfFile& file, const Image& image) {
+  for (const ProgramHeader& segment : file.segments) {
+    if (segment.p_type != kSegmentDynamic)
       continue;
-    uint64_t count = segment.p_memsz / sizeof(Elf64_Dyn);
-    const Elf64_Dyn* entries = image.at<const Elf64_Dyn>(segment.p_vaddr, count, "dynamic section");
+    uint64_t count = segment.p_filesz / sizeof(DynamicEntry);
+    const DynamicEntry* entries =
+        image.in_file<const DynamicEntry>(segment.p_vaddr, count, "dynamic section");
     for (uint64_t index = 0; index < count; ++index)
-      if (entries[index].d_tag == DT_NULL)
+      if (entries[index].d_tag == kTagNull)
         return {entries, index};
     throw LoadError("dynamic section has no end");
   }
@@ -27,63 +28,63 @@ std::span<const Elf64_Dyn> dynamic_entries(const ElfFile& file, const Image& ima
 
 // Every entry the loader reads, by tag; those it cannot honour refuse the file.
 struct RawDynamic {
-  uint64_t rela = 0, rela_size = 0, rela_entry = sizeof(Elf64_Rela);
-  uint64_t jmprel = 0, plt_size = 0, plt_kind = DT_RELA;
+  uint64_t rela = 0, rela_size = 0, rela_entry = sizeof(Relocation);
+  uint64_t jmprel = 0, plt_size = 0, plt_kind = kTagRela;
   uint64_t flags = 0, flags_1 = 0;
   DynamicInfo info;
   std::vector<uint64_t> needed;
 };
 
-void take_entry(const Elf64_Dyn& entry, RawDynamic& raw) {
-  uint64_t value = entry.d_un.d_val;
+void take_entry(const DynamicEntry& entry, RawDynamic& raw) {
+  uint64_t value = entry.d_val;
   switch (entry.d_tag) {
-    case DT_RELA:
+    case kTagRela:
       raw.rela = value;
       break;
-    case DT_RELASZ:
+    case kTagRelaSize:
       raw.rela_size = value;
       break;
-    case DT_RELAENT:
+    case kTagRelaEntry:
       raw.rela_entry = value;
       break;
-    case DT_JMPREL:
+    case kTagJmpRel:
       raw.jmprel = value;
       break;
-    case DT_PLTRELSZ:
+    case kTagPltRelSize:
       raw.plt_size = value;
       break;
-    case DT_PLTREL:
+    case kTagPltRel:
       raw.plt_kind = value;
       break;
-    case DT_FLAGS:
+    case kTagFlags:
       raw.flags = value;
       break;
-    case DT_FLAGS_1:
+    case kTagFlags1:
       raw.flags_1 = value;
       break;
-    case DT_SYMTAB:
+    case kTagSymbols:
       raw.info.symbols = value;
       break;
-    case DT_STRTAB:
+    case kTagStrings:
       raw.info.strings = value;
       break;
-    case DT_STRSZ:
+    case kTagStringsSize:
       raw.info.strings_size = value;
       break;
-    case DT_GNU_HASH:
+    case kTagGnuHash:
       raw.info.gnu_hash = value;
       break;
-    case DT_NEEDED:
+    case kTagNeeded:
       raw.needed.push_back(value);
       break;
-    case DT_TEXTREL:
-      raw.flags |= DF_TEXTREL;
+    case kTagTextRel:
+      raw.flags |= kFlagsTextRel;
       break;
-    case DT_REL:
-    case DT_RELR:
+    case kTagRel:
+    case kTagRelr:
       throw LoadError("has REL or RELR relocations; only RELA is supported");
-    case DT_SYMENT:
-      if (value != sizeof(Elf64_Sym))
+    case kTagSymbolEntry:
+      if (value != sizeof(Symbol))
         throw LoadError("symbol entries of " + std::to_string(value) + " bytes");
       break;
     default:
@@ -91,19 +92,19 @@ void take_entry(const Elf64_Dyn& entry, RawDynamic& raw) {
   }
 }
 
-std::span<const Elf64_Rela> relocation_table(const Image& image, uint64_t vaddr, uint64_t size,
+std::span<const Relocation> relocation_table(const Image& image, uint64_t vaddr, uint64_t size,
                                              const char* what) {
   if (size == 0)
     return {};
-  if (size % sizeof(Elf64_Rela) != 0)
+  if (size % sizeof(Relocation) != 0)
     throw LoadError(std::string(what) + " has a partial entry");
-  uint64_t count = size / sizeof(Elf64_Rela);
-  return {image.at<const Elf64_Rela>(vaddr, count, what), count};
+  uint64_t count = size / sizeof(Relocation);
+  return {image.in_file<const Relocation>(vaddr, count, what), count};
 }
 
 void check_needed(const Image& image, const RawDynamic& raw) {
   const char* strings =
-      image.at<const char>(raw.info.strings, raw.info.strings_size, "string table");
+      image.in_file<const char>(raw.info.strings, raw.info.strings_size, "string table");
   for (uint64_t offset : raw.needed) {
     if (offset >= raw.info.strings_size ||
         std::memchr(strings + offset, '\0', raw.info.strings_size - offset) == nullptr)
@@ -118,13 +119,13 @@ void check_needed(const Image& image, const RawDynamic& raw) {
 
 DynamicInfo read_dynamic(const ElfFile& file, const Image& image) {
   RawDynamic raw;
-  for (const Elf64_Dyn& entry : dynamic_entries(file, image))
+  for (const DynamicEntry& entry : dynamic_entries(file, image))
     take_entry(entry, raw);
-  if (!(raw.flags_1 & DF_1_PIE))
+  if (!(raw.flags_1 & kFlags1Pie))
     throw LoadError("not a position-independent executable (no PIE flag)");
-  if (raw.flags & DF_TEXTREL)
+  if (raw.flags & kFlagsTextRel)
     throw LoadError("has text relocations, which the loader refuses");
-  if (raw.rela_entry != sizeof(Elf64_Rela) || raw.plt_kind != DT_RELA)
+  if (raw.rela_entry != sizeof(Relocation) || raw.plt_kind != kTagRela)
     throw LoadError("relocation entries are not RELA");
   if (raw.info.symbols == 0 || raw.info.strings == 0)
     throw LoadError("no dynamic symbol or string table");
@@ -137,4 +138,4 @@ DynamicInfo read_dynamic(const ElfFile& file, const Image& image) {
   return raw.info;
 }
 
-}  // namespace tavix_load
+}  // namespace tavix_elf

@@ -1,8 +1,6 @@
-// What the loader takes from the application's dynamic section.
-#ifndef TAVIX_TOOLS_LOADER_DYNAMIC_H
-#define TAVIX_TOOLS_LOADER_DYNAMIC_H
-
-#include <elf.h>
+// What the application's dynamic section says, checked.
+#ifndef TAVIX_TOOLS_ELF_DYNAMIC_H
+#define TAVIX_TOOLS_ELF_DYNAMIC_H
 
 #include <cstdint>
 #include <span>
@@ -10,11 +8,11 @@
 #include "elf_file.h"
 #include "image.h"
 
-namespace tavix_load {
+namespace tavix_elf {
 
 struct DynamicInfo {
-  std::span<const Elf64_Rela> relocations;      // DT_RELA
-  std::span<const Elf64_Rela> plt_relocations;  // DT_JMPREL
+  std::span<const Relocation> relocations;      // DT_RELA
+  std::span<const Relocation> plt_relocations;  // DT_JMPREL
   uint64_t symbols = 0;                         // DT_SYMTAB
   uint64_t strings = 0;                         // DT_STRTAB
   uint64_t strings_size = 0;                    // DT_STRSZ
@@ -22,9 +20,10 @@ struct DynamicInfo {
 };
 
 // Reads and checks the dynamic section: a PIE with RELA relocations, a GNU
-// hash table, no text relocations, needing nothing but libqorven.so.
+// hash table, no text relocations, needing nothing but libqorven.so. Every
+// table it names must lie in the file's bytes.
 DynamicInfo read_dynamic(const ElfFile& file, const Image& image);
 
-}  // namespace tavix_load
+}  // namespace tavix_elf
 
 #endif

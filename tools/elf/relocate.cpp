@@ -6,7 +6,7 @@
 
 #include "load_error.h"
 
-namespace tavix_load {
+namespace tavix_elf {
 namespace {
 
 std::string hex(uint64_t value) {
@@ -19,38 +19,38 @@ uint64_t symbol_address(const Image& image, const SymbolTable& symbols, uint64_t
                         const ImportResolver& resolve) {
   if (index == 0)
     throw LoadError("a symbol relocation names no symbol");
-  const Elf64_Sym& symbol = symbols.symbol(index);
-  if (symbol.st_shndx == SHN_ABS)
+  const Symbol& symbol = symbols.symbol(index);
+  if (symbol.st_shndx == kSectionAbsolute)
     return symbol.st_value;
-  if (symbol.st_shndx != SHN_UNDEF)
+  if (symbol.st_shndx != kSectionUndefined)
     return image.address(symbol.st_value);
   std::string_view name = symbols.name(symbol);
   uint64_t address = resolve(name);
-  if (address == 0 && ELF64_ST_BIND(symbol.st_info) != STB_WEAK)
+  if (address == 0 && symbol_bind(symbol) != kBindWeak)
     throw LoadError("undefined symbol " + std::string(name) + ", which the host does not export");
   return address;
 }
 
 }  // namespace
 
-void apply_relocations(const Image& image, std::span<const Elf64_Rela> relocations,
+void apply_relocations(const Image& image, std::span<const Relocation> relocations,
                        const SymbolTable& symbols, const ImportResolver& resolve) {
-  for (const Elf64_Rela& relocation : relocations) {
-    uint64_t type = ELF64_R_TYPE(relocation.r_info);
+  for (const Relocation& relocation : relocations) {
+    uint64_t type = relocation_type(relocation);
     uint64_t addend = static_cast<uint64_t>(relocation.r_addend);
     uint64_t value = 0;
     switch (type) {
-      case R_X86_64_NONE:
+      case kRelocNone:
         continue;
-      case R_X86_64_RELATIVE:
+      case kRelocRelative:
         value = image.address(addend);
         break;
-      case R_X86_64_GLOB_DAT:
-      case R_X86_64_JUMP_SLOT:
-        value = symbol_address(image, symbols, ELF64_R_SYM(relocation.r_info), resolve);
+      case kRelocGlobDat:
+      case kRelocJumpSlot:
+        value = symbol_address(image, symbols, relocation_symbol(relocation), resolve);
         break;
-      case R_X86_64_64:
-        value = symbol_address(image, symbols, ELF64_R_SYM(relocation.r_info), resolve) + addend;
+      case kReloc64:
+        value = symbol_address(image, symbols, relocation_symbol(relocation), resolve) + addend;
         break;
       default:
         throw LoadError("unsupported relocation type " + std::to_string(type) + " at " +
@@ -63,4 +63,4 @@ void apply_relocations(const Image& image, std::span<const Elf64_Rela> relocatio
   }
 }
 
-}  // namespace tavix_load
+}  // namespace tavix_elf

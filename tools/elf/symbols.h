@@ -1,9 +1,9 @@
 // The application's dynamic symbols, bounded by its GNU hash table, which
 // is also how names are found (the table is the only one ld writes for it).
-#ifndef TAVIX_TOOLS_LOADER_SYMBOLS_H
-#define TAVIX_TOOLS_LOADER_SYMBOLS_H
-
-#include <elf.h>
+// The table, its chains and the symbols must lie in the file's bytes, so
+// every walk over them ends within the file's size.
+#ifndef TAVIX_TOOLS_ELF_SYMBOLS_H
+#define TAVIX_TOOLS_ELF_SYMBOLS_H
 
 #include <cstdint>
 #include <string_view>
@@ -11,16 +11,16 @@
 #include "dynamic.h"
 #include "image.h"
 
-namespace tavix_load {
+namespace tavix_elf {
 
 class SymbolTable {
  public:
   SymbolTable(const Image& image, const DynamicInfo& dynamic);
 
-  const Elf64_Sym& symbol(uint64_t index) const;
-  std::string_view name(const Elf64_Sym& symbol) const;
+  const Symbol& symbol(uint64_t index) const;
+  std::string_view name(const Symbol& symbol) const;
   // The symbol of that name among the hashed (defined) ones, or null.
-  const Elf64_Sym* find(std::string_view wanted) const;
+  const Symbol* find(std::string_view wanted) const;
 
  private:
   uint32_t chain(uint64_t index) const;
@@ -36,10 +36,11 @@ class SymbolTable {
   uint32_t bloom_words_;
   uint32_t bloom_shift_;
   const uint32_t* buckets_;
-  uint64_t chains_;  // link-time address of the chain array
+  uint64_t chains_;       // link-time address of the chain array
+  uint64_t chain_count_;  // chain entries the file holds
   uint64_t count_;
 };
 
-}  // namespace tavix_load
+}  // namespace tavix_elf
 
 #endif
