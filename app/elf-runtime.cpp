@@ -53,9 +53,12 @@ tavix_handle current_thread() {
   return Api->thread_self != nullptr ? Api->thread_self() : 0;
 }
 
-[[noreturn]] void end_process(int status) {
-  asm volatile("syscall" : : "a"(231), "D"(status) : "rcx", "r11", "memory");
-  __builtin_unreachable();
+// Where the exit target cannot be used, the run cannot return: the process
+// ends on an illegal instruction, which every host's system turns into a
+// fault that ends it (Linux SIGILL, Windows an unhandled exception). A system
+// call would only work on Linux, and the same file also runs on Windows.
+[[noreturn]] void end_process() {
+  __builtin_trap();
 }
 
 // `size` is read on its own: a table that says it is short may end there,
@@ -115,14 +118,14 @@ int start(const tavix_api* table) {
 void fail(const char* message) {
   // Outside a run the table may be gone: end quietly.
   if (!ExitArmed)
-    end_process(1);
+    end_process();
   Api->text_write(message);
   end_run(1);
 }
 
 void end_run(int status) {
   if (!ExitArmed || current_thread() != ArmedThread)
-    end_process(status);
+    end_process();
   ExitStatus = status;
   longjmp(ExitTarget, 1);
 }

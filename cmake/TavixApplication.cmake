@@ -3,7 +3,9 @@
 # Builds a TAVIX application: a position-independent executable from C or C++
 # sources on newlib and the application runtime, which needs only
 # libqorven.so, found beside it through its $ORIGIN run path. Its only export
-# is tavix_elf_entry, which the build checks. The sources supply
+# is tavix_elf_entry, and it holds no system call or thread-register access
+# outside its Linux start-up, so that it also runs on Windows: the build
+# checks both. The sources supply
 # tavix_cpp_main (see <tavix/application.h>).
 #
 # Inside the TAVIX build, applications land beside the host library; from an
@@ -30,6 +32,8 @@ function(tavix_add_application name)
     COMMAND ${CMAKE_OBJCOPY} --rename-section .eh_frame=.tavix_eh_frame $<TARGET_FILE:${name}>
     COMMAND ${CMAKE_COMMAND} -DREADELF=${CMAKE_READELF} -DAPPLICATION=$<TARGET_FILE:${name}>
             -P ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckExports.cmake
+    COMMAND bash ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckPortable.sh ${CMAKE_OBJDUMP}
+            ${CMAKE_READELF} $<TARGET_FILE:${name}>
     VERBATIM)
   if(TARGET Tavix::qorven)
     add_custom_command(

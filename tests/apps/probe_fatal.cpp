@@ -1,5 +1,6 @@
 // Ends its run the way its argument names: abort, _exit, exit, uncaught,
-// free, atexit (a normal return with an exit function registered) or none.
+// free, atexit (a normal return with an exit function registered),
+// worker_abort (abort on a worker thread) or none.
 // A static destructor shows whether destructors ran.
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +20,10 @@ struct Witness {
 
 void report_exit_function() {
   Table->text_write("exit function ran\n");
+}
+
+TAVIX_CALL uint64_t abort_on_worker(void*) {
+  abort();
 }
 
 }  // namespace
@@ -42,6 +47,10 @@ extern "C" int32_t tavix_cpp_main(const tavix_api* api) {
   }
   if (strcmp(mode, "atexit") == 0)
     atexit(report_exit_function);
+  if (strcmp(mode, "worker_abort") == 0) {
+    uint64_t result = 0;
+    api->thread_join(api->thread_create(abort_on_worker, nullptr, 0), &result);
+  }
   api->text_write("main returned\n");
   return 0;
 }
