@@ -1,0 +1,5 @@
+# tavix-pack's layout, trailer and refusals, with a stand-in stub (the
+# real stubs run under Wine in the Windows tree).
+add_test(NAME app_pack.layout_and_refusals
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pack_check.sh $<TARGET_FILE:tavix-pack>
+                 $<TARGET_FILE:example> ${START_APP})

@@ -1,0 +1,49 @@
+#include "image_pages.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "load_error.h"
+
+namespace tavix_carrier {
+namespace {
+
+using tavix_elf::kFlagExecute;
+using tavix_elf::kFlagRead;
+using tavix_elf::kFlagWrite;
+using tavix_elf::LoadError;
+
+DWORD protection_of(uint32_t flags) {
+  bool write = flags & kFlagWrite;
+  if (flags & kFlagExecute)
+    return write ? PAGE_EXECUTE_READWRITE : (flags & kFlagRead ? PAGE_EXECUTE_READ : PAGE_EXECUTE);
+  if (write)
+    return PAGE_READWRITE;
+  return flags & kFlagRead ? PAGE_READONLY : PAGE_NOACCESS;
+}
+
+}  // namespace
+
+uint8_t* reserve_image(uint64_t size) {
+  void* memory = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (memory == nullptr)
+    throw LoadError("cannot allocate " + std::to_string(size) +
+                    " bytes for the application (Win32 error " + std::to_string(GetLastError()) +
+                    ")");
+  return static_cast<uint8_t*>(memory);
+}
+
+void protect_image(const std::vector<tavix_elf::PageProtection>& protections) {
+  for (const tavix_elf::PageProtection& run : protections) {
+    DWORD previous = 0;
+    if (run.end > run.start &&
+        !VirtualProtect(reinterpret_cast<void*>(run.start), run.end - run.start,
+                        protection_of(run.flags), &previous))
+      throw LoadError("cannot protect the application's pages (Win32 error " +
+                      std::to_string(GetLastError()) + ")");
+  }
+  FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
+}
+
+}  // namespace tavix_carrier

@@ -1,0 +1,82 @@
+// The Windows carrier: a program with an application file appended (by
+// tavix-pack). It maps that file, checks and relocates it exactly as
+// tavix-load does on Linux, and runs its tavix_elf_entry under the
+// qorven.dll beside it, with the descriptor the application's own Linux
+// start-up would build. TavixRun ends the process; a file it cannot run
+// gives one line of reason and exit code 1.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include <tavix/tavix.h>
+
+#include "application.h"
+#include "elf_file.h"
+#include "host_library.h"
+#include "image_pages.h"
+#include "load_error.h"
+#include "report.h"
+#include "self_file.h"
+
+namespace tavix_carrier {
+namespace {
+
+// What an application imports serves only its Linux start-up (_start and
+// linux_main), which never runs here; reaching one is a fault, not a crash.
+[[noreturn]] void linux_start_up_reached() {
+  static const char kMessage[] =
+      "tavix carrier: the application called its Linux start-up under Windows\n";
+  OutputDebugStringA(kMessage);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &written, nullptr);
+  ExitProcess(1);
+}
+
+uint64_t resolve_import(std::string_view name) {
+  for (std::string_view linux_export :
+       {"TavixRun", "tavix_linux_set_arguments", "tavix_linux_multimedia_init",
+        "tavix_linux_multimedia_cleanup"})
+    if (name == linux_export)
+      return reinterpret_cast<uint64_t>(&linux_start_up_reached);
+  return 0;
+}
+
+struct Launch {
+  tavix_entry entry = nullptr;
+  uint64_t required_services = 0;
+};
+
+Launch map_carried_application(const std::wstring& program) {
+  CarriedApplication carried = read_carried_application(program);
+  tavix_elf::ElfFile file = tavix_elf::check_elf_file(carried.file);
+  tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
+  tavix_elf::PreparedApplication prepared =
+      tavix_elf::prepare_application(file, layout, reserve_image(layout.size()), resolve_import);
+  protect_image(prepared.protections);
+  return {reinterpret_cast<tavix_entry>(prepared.entry), carried.required_services};
+}
+
+int run(const std::wstring& program) {
+  Launch launch = map_carried_application(program);
+  TavixRunFunction tavix_run = load_host(program);
+  // As linux_main builds it: the start-up's needs and the application's own.
+  const tavix_descriptor descriptor =
+      tavix_startup_descriptor(launch.required_services | SERVICES_STARTUP);
+  return tavix_run(launch.entry, &descriptor);
+}
+
+}  // namespace
+}  // namespace tavix_carrier
+
+int main() {
+  std::wstring program;
+  try {
+    program = tavix_carrier::own_path();
+    return tavix_carrier::run(program);
+  } catch (const std::exception& error) {
+    tavix_carrier::report_failure(program, error.what());
+    return 1;
+  }
+}
