@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: once plainly,
 # once under AddressSanitizer+UndefinedBehaviorSanitizer, once under
-# ThreadSanitizer. TAVIX_TEST_TREES picks trees (default "plain asan tsan").
+# ThreadSanitizer, and the Windows tree (cross-built with mingw-w64, run
+# under Wine; its tests take their applications from the plain tree, so it
+# comes after it). TAVIX_TEST_TREES picks trees (default
+# "plain asan tsan windows").
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 
 jobs=$(nproc)
 status=0
-for tree in ${TAVIX_TEST_TREES:-plain asan tsan}; do
+for tree in ${TAVIX_TEST_TREES:-plain asan tsan windows}; do
+  configure=()
   case $tree in
     plain) dir=$root/build sanitize="" skip='' ;;
     asan) dir=$root/build-asan sanitize="address;undefined" skip='' ;;
     # Applications are never instrumented and their scripted runs do not
     # survive a preloaded ThreadSanitizer; the host's suites are what it checks.
     tsan) dir=$root/build-tsan sanitize="thread" skip='^app_' ;;
+    windows)
+      dir=$root/build-windows sanitize="" skip=''
+      configure=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake"
+                 -DTAVIX_LINUX_TREE="$root/build") ;;
     *) echo "unknown test tree: $tree" >&2; exit 2 ;;
   esac
   echo "== $tree: building in $dir"
-  "$root/scripts/build.sh" "$dir" "$sanitize"
+  "$root/scripts/build.sh" "$dir" "$sanitize" ${configure[@]+"${configure[@]}"}
   echo "== $tree: testing"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${skip:+-E "$skip"}) || status=1
 done

@@ -1,13 +1,24 @@
+if(WIN32)
+  set(PROGRAM_HEAP_ADDRESS_SPACE ${CMAKE_CURRENT_LIST_DIR}/program_heap_address_space_win32.cpp)
+else()
+  set(PROGRAM_HEAP_ADDRESS_SPACE ${CMAKE_CURRENT_LIST_DIR}/program_heap_address_space_posix.cpp)
+endif()
 set(PROGRAM_HEAP_LOCKSTEP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_heap_lockstep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_heap_reference.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/program_heap_pages.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/program_heap_pages.cpp
+  ${PROGRAM_HEAP_ADDRESS_SPACE})
 
 tavix_add_gtest(program_heap_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_heap_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_heap_trace_test.cpp
   ${PROGRAM_HEAP_LOCKSTEP_SOURCES}
   LIBS qorven_program_heap)
+
+# The fuzzer is a tool of the native trees; the Windows tree has no libFuzzer.
+if(WIN32)
+  return()
+endif()
 
 # The fuzzer runs the lockstep on call sequences it grows from its inputs. It
 # compiles the heap's sources itself, so that their coverage guides it.

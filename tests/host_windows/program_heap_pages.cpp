@@ -1,11 +1,11 @@
 #include "program_heap_pages.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+
+#include "program_heap_address_space.h"
 
 namespace qorven::testing {
 namespace {
@@ -25,15 +25,13 @@ int release_in(void* base, uint64_t pages) {
 }  // namespace
 
 PageArena::PageArena(uint64_t pages) : pages_(pages) {
-  void* memory = mmap(nullptr, pages * kProgramHeapPageSize, PROT_NONE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (memory == MAP_FAILED)
+  memory_ = address_space_reserve(pages * kProgramHeapPageSize);
+  if (memory_ == nullptr)
     std::abort();
-  memory_ = static_cast<char*>(memory);
 }
 
 PageArena::~PageArena() {
-  munmap(memory_, pages_ * kProgramHeapPageSize);
+  address_space_release(memory_, pages_ * kProgramHeapPageSize);
   for (PageArena*& bound : Bound) {
     if (bound == this)
       bound = nullptr;
@@ -66,7 +64,7 @@ void* PageArena::allocate(uint64_t pages) {
   if (!granted)
     return nullptr;
   char* start = memory_ + first * kProgramHeapPageSize;
-  if (mprotect(start, pages * kProgramHeapPageSize, PROT_READ | PROT_WRITE) != 0)
+  if (!address_space_commit(start, pages * kProgramHeapPageSize))
     std::abort();
   used_[first] = pages;
   return start;
@@ -83,8 +81,7 @@ int PageArena::release(void* base, uint64_t pages) {
     return -1;
   char* start = static_cast<char*>(base);
   // Dropped pages read back as zero, as fresh pages from the system do.
-  madvise(start, pages * kProgramHeapPageSize, MADV_DONTNEED);
-  mprotect(start, pages * kProgramHeapPageSize, PROT_NONE);
+  address_space_drop(start, pages * kProgramHeapPageSize);
   used_.erase(range);
   return 0;
 }

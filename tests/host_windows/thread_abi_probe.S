@@ -12,7 +12,9 @@
         .intel_syntax noprefix
         .text
         .globl thread_abi_probe
+#if defined(__ELF__)
         .type thread_abi_probe, @function
+#endif
 thread_abi_probe:
         push rbp
         push rbx
@@ -135,6 +137,8 @@ thread_abi_probe:
         pop rbx
         pop rbp
         ret
+#if defined(__ELF__)
         .size thread_abi_probe, .-thread_abi_probe
 
         .section .note.GNU-stack,"",@progbits
+#endif

@@ -170,7 +170,11 @@ TEST(ThreadStacks, DefaultAndOddSizesBecomeWholePages) {
           std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+#if !defined(_WIN32)
+    // The system's fibers round stacks up to its allocation granularity: the
+    // guard right below the asked size is the native fiber layer's promise.
     EXPECT_DEATH(probe_worker_stack(requested, usable, true), "");
+#endif
   }
 }
 

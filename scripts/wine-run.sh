@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# wine-run.sh PREFIX PROGRAM [ARGUMENTS...]: runs a Windows program under
+# Wine in PREFIX (made on first use). Wine's helper processes inherit the
+# standard streams of the process that starts its server, so that a pipe
+# reading a test would stay open until the server ends: the server and its
+# helpers are started first, with every stream on /dev/null.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+prefix=$(realpath -m "$1")
+shift
+mkdir -p "$(dirname "$prefix")"
+(
+  flock 9
+  # What starts here outlives this script: it must not hold the lock open.
+  bash "$here/wine-prefix.sh" "$prefix" 9>&-
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Exit status 0: no server was running and this one now is.
+  if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+  fi
+) 9>"$prefix.lock"
+export WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all}
+exec wine "$@"
