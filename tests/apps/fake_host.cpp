@@ -1,5 +1,6 @@
-// A stand-in for libqorven.so that serves an application a table shaped by
-// the environment, so that tests can reach what the real host never offers:
+// A stand-in for libqorven.so (and, built by the Windows tree, for
+// qorven.dll) that serves an application a table shaped by the
+// environment, so that tests can reach what the real host never offers:
 //   TAVIX_FAKE_SIZE, TAVIX_FAKE_LEVEL   the table's size and API level
 //   TAVIX_FAKE_NULL                     comma-separated slots left null
 //   TAVIX_FAKE_TIME_UNIX                what time_unix returns
@@ -13,6 +14,14 @@
 #include <string>
 
 #include <tavix/tavix_linux.h>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#define FAKE_HOST_EXPORT __declspec(dllexport)
+#else
+#define FAKE_HOST_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -85,8 +94,13 @@ void fill_table() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) TAVIX_CALL int32_t
-TavixRun(tavix_entry entry, const tavix_descriptor* descriptor) {
+extern "C" FAKE_HOST_EXPORT TAVIX_CALL int32_t TavixRun(tavix_entry entry,
+                                                        const tavix_descriptor* descriptor) {
+#if defined(_WIN32)
+  // Bytes unchanged, as the real hosts write them.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (tracing())
     std::fprintf(stderr, "descriptor %" PRIu32 " %u.%u %" PRIu64 " %" PRIu64 " 0x%" PRIx64 "\n",
                  descriptor->size, descriptor->version_major, descriptor->version_minor,
@@ -95,6 +109,6 @@ TavixRun(tavix_entry entry, const tavix_descriptor* descriptor) {
   return entry(&Table);
 }
 
-extern "C" __attribute__((visibility("default"))) int tavix_linux_set_arguments(const char* line) {
+extern "C" FAKE_HOST_EXPORT int tavix_linux_set_arguments(const char* line) {
   return std::snprintf(Arguments, sizeof Arguments, "%s", line);
 }
