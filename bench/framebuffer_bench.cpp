@@ -90,7 +90,7 @@ void BM_ComposeScalarKernel(benchmark::State& state) {
   full_screen_layer(0, 255);
   for (auto _ : state) {
     std::memcpy(Display, Layers[0].pixels, kFramePixels * sizeof(uint32_t));
-    compose_row_scalar(Display, Layers[1].pixels, kFramePixels, 255);
+    compose_over_scalar(Display, Display, Layers[1].pixels, kFramePixels, 255);
     benchmark::DoNotOptimize(Display[0]);
   }
 }

@@ -1,4 +1,4 @@
-// Composition of the visible layers into Display, in stable z order.
+// Composition of the visible layers into a frame, in stable z order.
 #include <algorithm>
 #include <cstring>
 
@@ -50,68 +50,90 @@ Covered covered_by(const layer_record& layer) {
           std::min<int64_t>(int64_t{layer.x} + layer.width, kDisplayWidth)};
 }
 
-// Blends one covered row of the layer over the same pixels of `below`, a
-// full frame, into Display.
+// A frame to compose into: rows of kDisplayWidth pixels, pitch apart.
+struct Frame {
+  uint32_t* pixels;
+  size_t pitch;
+  uint32_t* row(int64_t index) const { return pixels + uint64_t(index) * pitch; }
+};
+
+// Blends one covered row of the layer over the same pixels of `below`, a row
+// of the display, into the frame's row.
 void blend_row(const layer_record& layer, const Covered& covered, int64_t row,
-               const uint32_t* below, compose_over_fn compose_over) {
+               const uint32_t* below, const Frame& frame, compose_over_fn compose_over) {
   const uint32_t* source =
       layer.pixels + uint64_t(row - layer.y) * layer.width + uint64_t(covered.left - layer.x);
-  const int64_t at = row * kDisplayWidth + covered.left;
-  compose_over(Display + at, below + at, source, size_t(covered.right - covered.left),
-               layer.opacity);
+  compose_over(frame.row(row) + covered.left, below + covered.left, source,
+               size_t(covered.right - covered.left), layer.opacity);
 }
 
-void copy_base(int64_t from, int64_t to) {
-  std::memcpy(Display + from, Layers[0].pixels + from, sizeof(uint32_t) * size_t(to - from));
+// Copies the base pixels from frame position `from` up to `to` (row * width
+// + column), in one piece where the frame's rows are contiguous.
+void copy_base(const Frame& frame, int64_t from, int64_t to) {
+  const uint32_t* base = Layers[0].pixels;
+  if (frame.pitch == kDisplayWidth) {
+    std::memcpy(frame.pixels + from, base + from, sizeof(uint32_t) * size_t(to - from));
+    return;
+  }
+  while (from < to) {
+    const int64_t row = from / kDisplayWidth;
+    const int64_t end = std::min(to, (row + 1) * kDisplayWidth);
+    std::memcpy(frame.row(row) + (from - row * kDisplayWidth), base + from,
+                sizeof(uint32_t) * size_t(end - from));
+    from = end;
+  }
 }
 
 // The lowest layer blends straight from the base layer, and the pixels it
-// leaves uncovered are copied in frame order, so Display is written once.
-void compose_over_base(const layer_record& layer, compose_over_fn compose_over) {
+// leaves uncovered are copied in frame order, so the frame is written once.
+// Each further layer then passes over the frame in place: on this kind of
+// machine whole-frame passes measured faster than composing a few rows at a
+// time through every layer, which reads all layers at once.
+void compose_over_base(const layer_record& layer, const Frame& frame,
+                       compose_over_fn compose_over) {
   const Covered covered = covered_by(layer);
   int64_t copied = 0;
   if (!covered.empty()) {
     for (int64_t row = covered.top; row < covered.bottom; ++row) {
-      copy_base(copied, row * kDisplayWidth + covered.left);
-      blend_row(layer, covered, row, Layers[0].pixels, compose_over);
+      copy_base(frame, copied, row * kDisplayWidth + covered.left);
+      blend_row(layer, covered, row, Layers[0].pixels + row * kDisplayWidth, frame, compose_over);
       copied = row * kDisplayWidth + covered.right;
     }
   }
-  copy_base(copied, kFramePixels);
+  copy_base(frame, copied, kFramePixels);
 }
 
-void compose_layer(const layer_record& layer, compose_over_fn compose_over) {
+void compose_layer(const layer_record& layer, const Frame& frame, compose_over_fn compose_over) {
   const Covered covered = covered_by(layer);
   if (covered.empty()) {
     return;
   }
   for (int64_t row = covered.top; row < covered.bottom; ++row) {
-    blend_row(layer, covered, row, Display, compose_over);
+    blend_row(layer, covered, row, frame.row(row), frame, compose_over);
   }
 }
 
 }  // namespace
 
-compose_over_fn compose_over_best() {
-  static const compose_over_fn best =
-      compose_row_avx2_supported() ? compose_over_avx2 : compose_over_scalar;
-  return best;
+void compose_layers_into(uint32_t* target, size_t pitch) {
+  if (target == nullptr || Layers[0].pixels == nullptr) {
+    return;
+  }
+  const Frame frame{target, pitch};
+  const StackOrder order = stacking_order();
+  if (order.count == 0) {
+    copy_base(frame, 0, kFramePixels);
+    return;
+  }
+  const compose_over_fn compose_over = compose_over_current();
+  compose_over_base(Layers[order.index[0]], frame, compose_over);
+  for (int32_t i = 1; i < order.count; ++i) {
+    compose_layer(Layers[order.index[i]], frame, compose_over);
+  }
 }
 
 void compose_layers() {
-  if (Display == nullptr || Layers[0].pixels == nullptr) {
-    return;
-  }
-  const StackOrder order = stacking_order();
-  if (order.count == 0) {
-    copy_base(0, kFramePixels);
-    return;
-  }
-  const compose_over_fn compose_over = compose_over_best();
-  compose_over_base(Layers[order.index[0]], compose_over);
-  for (int32_t i = 1; i < order.count; ++i) {
-    compose_layer(Layers[order.index[i]], compose_over);
-  }
+  compose_layers_into(Display, kDisplayWidth);
 }
 
 }  // namespace qorven::fb

@@ -5,6 +5,7 @@
 // channel = (d * (255 - a) + s * a + 127) / 255 with a = (alpha * opacity + 127) / 255.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,10 +16,6 @@ namespace qorven::fb {
 // destination itself; otherwise the two runs must not overlap.
 using compose_over_fn = void (*)(uint32_t* destination, const uint32_t* below,
                                  const uint32_t* source, size_t count, uint32_t opacity);
-// compose_over_fn in place: destination is also the run below.
-using compose_row_fn = void (*)(uint32_t* destination, const uint32_t* source, size_t count,
-                                uint32_t opacity);
-
 // Exact on every machine.
 void compose_over_scalar(uint32_t* destination, const uint32_t* below, const uint32_t* source,
                          size_t count, uint32_t opacity);
@@ -26,18 +23,30 @@ void compose_over_scalar(uint32_t* destination, const uint32_t* below, const uin
 void compose_over_avx2(uint32_t* destination, const uint32_t* below, const uint32_t* source,
                        size_t count, uint32_t opacity);
 bool compose_row_avx2_supported();
+// Exact; callable only where compose_row_avx512_supported() holds.
+void compose_over_avx512(uint32_t* destination, const uint32_t* below, const uint32_t* source,
+                         size_t count, uint32_t opacity);
+bool compose_row_avx512_supported();
 
-inline void compose_row_scalar(uint32_t* destination, const uint32_t* source, size_t count,
-                               uint32_t opacity) {
-  compose_over_scalar(destination, destination, source, count, opacity);
-}
-inline void compose_row_avx2(uint32_t* destination, const uint32_t* source, size_t count,
-                             uint32_t opacity) {
-  compose_over_avx2(destination, destination, source, count, opacity);
-}
+struct RowKernel {
+  const char* name;
+  compose_over_fn over;
+};
 
-// The fastest exact kernel this machine runs, chosen once.
-compose_over_fn compose_over_best();
+// The kernels this machine runs, fastest first; the scalar kernel is last.
+struct RowKernels {
+  std::array<RowKernel, 3> kernel;
+  size_t count;
+  const RowKernel* begin() const { return kernel.data(); }
+  const RowKernel* end() const { return kernel.data() + count; }
+};
+const RowKernels& compose_kernels_supported();
+
+// The kernel compose_layers uses: the fastest this machine runs, chosen once.
+compose_over_fn compose_over_current();
+// Makes compose_layers use `kernel`, which must be one this machine runs, so
+// that tests and benchmarks can compare kernels; returns the one replaced.
+compose_over_fn compose_over_use(compose_over_fn kernel);
 
 // x / 255 for x <= 65534: the high half of (x + 1) * 257. The vector kernels
 // use the same identity per 16-bit lane, folding the + 1 into their rounding.

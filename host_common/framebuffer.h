@@ -6,6 +6,7 @@
 #include <tavix/tavix.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "host_common/blend.h"
@@ -55,6 +56,9 @@ void framebuffer_fill_slots(tavix_api& api);
 void fill_bounds_color(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t c);
 // Fills Display from the base layer and the visible application layers.
 void compose_layers();
+// The same frame into target, rows of kDisplayWidth pixels whose starts are
+// pitch pixels apart (pitch >= kDisplayWidth), such as a locked texture.
+void compose_layers_into(uint32_t* target, size_t pitch);
 
 TAVIX_CALL void gfx_color(uint32_t color);
 TAVIX_CALL void gfx_clear();

@@ -45,23 +45,10 @@ TEST(Blend, OpaqueDestinationStaysOpaque) {
   }
 }
 
-struct Kernel {
-  const char* name;
-  compose_row_fn run;
-};
-
-std::vector<Kernel> kernels() {
-  std::vector<Kernel> result{{"scalar", compose_row_scalar}};
-  if (compose_row_avx2_supported()) {
-    result.push_back({"avx2", compose_row_avx2});
-  }
-  return result;
-}
-
-void expect_kernel_matches(const Kernel& kernel, const std::vector<uint32_t>& destination,
+void expect_kernel_matches(const RowKernel& kernel, const std::vector<uint32_t>& destination,
                            const std::vector<uint32_t>& source, uint32_t opacity) {
   std::vector<uint32_t> composed = destination;
-  kernel.run(composed.data(), source.data(), source.size(), opacity);
+  kernel.over(composed.data(), composed.data(), source.data(), source.size(), opacity);
   for (size_t i = 0; i < source.size(); ++i) {
     const uint32_t expected = blend(destination[i], source[i], opacity);
     if (composed[i] != expected) {
@@ -80,7 +67,7 @@ TEST(ComposeKernel, ExactForEveryChannelAndAlpha) {
       source.push_back(alpha << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A));
     }
   }
-  for (const Kernel& kernel : kernels()) {
+  for (const RowKernel& kernel : compose_kernels_supported()) {
     for (uint32_t c = 0; c < 256; ++c) {
       const uint32_t d = 0xFF000000u | c << 16 | (c ^ 0xA5) << 8 | (255 - c);
       expect_kernel_matches(kernel, std::vector<uint32_t>(source.size(), d), source, 255);
@@ -97,7 +84,7 @@ TEST(ComposeKernel, ExactForEveryAlphaAndOpacity) {
                                  {0xFFFFFFFF, 0x00000000},
                                  {0xFF7F8081, 0x00817F80},
                                  {0xFF123456, 0x00FEDCBA}};
-  for (const Kernel& kernel : kernels()) {
+  for (const RowKernel& kernel : compose_kernels_supported()) {
     for (uint32_t opacity = 0; opacity < 256; ++opacity) {
       std::vector<uint32_t> destination;
       std::vector<uint32_t> source;
@@ -116,7 +103,7 @@ TEST(ComposeKernel, ExactForEveryAlphaAndOpacity) {
 // copy shortcuts with mixed groups.
 TEST(ComposeKernel, ExactForRandomRunsOfAnyLength) {
   std::mt19937 random(7);
-  for (const Kernel& kernel : kernels()) {
+  for (const RowKernel& kernel : compose_kernels_supported()) {
     for (size_t length = 0; length < 40; ++length) {
       for (uint32_t opacity : {255u, 254u, 128u, 1u}) {
         std::vector<uint32_t> destination = random_pixels(random, length + 3);
@@ -125,7 +112,7 @@ TEST(ComposeKernel, ExactForRandomRunsOfAnyLength) {
         }
         const std::vector<uint32_t> source = random_pixels(random, length + 3);
         std::vector<uint32_t> composed = destination;
-        kernel.run(composed.data() + 3, source.data() + 3, length, opacity);
+        kernel.over(composed.data() + 3, composed.data() + 3, source.data() + 3, length, opacity);
         for (size_t i = 0; i < length + 3; ++i) {
           const uint32_t expected =
               i < 3 ? destination[i] : blend(destination[i], source[i], opacity);

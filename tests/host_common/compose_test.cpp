@@ -40,12 +40,19 @@ std::vector<uint32_t> reference_composition() {
   return display;
 }
 
+// compose_layers with every kernel this machine runs, the chosen one restored.
 void expect_display_matches_reference() {
   const std::vector<uint32_t> expected = reference_composition();
-  compose_layers();
-  for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(Display[i], expected[i]) << "pixel " << i % kDisplayWidth << "," << i / kDisplayWidth;
-    ASSERT_EQ(Display[i] >> 24, 0xFFu);
+  for (const RowKernel& kernel : compose_kernels_supported()) {
+    const compose_over_fn chosen = compose_over_use(kernel.over);
+    std::fill_n(Display, expected.size(), 0u);
+    compose_layers();
+    compose_over_use(chosen);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(Display[i], expected[i])
+          << kernel.name << " pixel " << i % kDisplayWidth << "," << i / kDisplayWidth;
+      ASSERT_EQ(Display[i] >> 24, 0xFFu);
+    }
   }
 }
 
@@ -152,6 +159,26 @@ TEST_F(Compose, LowestLayerOffDisplayStillCopiesTheBase) {
   expect_display_matches_reference();
 }
 
+// A texture's rows may lie further apart than a display row: the gaps
+// between them are left alone.
+TEST_F(Compose, IntoWiderRowsLeavesTheGapsAlone) {
+  constexpr size_t kPitch = kDisplayWidth + 5;
+  const int32_t layer = drawing_layer(1000, 3);
+  gfx_color(0x80FF8000);
+  gfx_clear();
+  layer_position(layer, -20, 637);
+  std::vector<uint32_t> target(kPitch * kDisplayHeight, 0x12345678u);
+  compose_layers_into(target.data(), kPitch);
+  compose_layers();
+  for (size_t row = 0; row < kDisplayHeight; ++row) {
+    ASSERT_TRUE(std::equal(Display + row * kDisplayWidth, Display + (row + 1) * kDisplayWidth,
+                           target.begin() + row * kPitch))
+        << "row " << row;
+    ASSERT_EQ(target[row * kPitch + kDisplayWidth + 4], 0x12345678u) << "row " << row;
+  }
+  EXPECT_NE(Display[639 * kDisplayWidth], 0xFF000000u);
+}
+
 // The vector kernels use the same reciprocal lane by lane.
 TEST(ComposeDivide, ExactUpTo65534) {
   for (uint32_t x = 0; x <= 65534; ++x) {
@@ -159,25 +186,12 @@ TEST(ComposeDivide, ExactUpTo65534) {
   }
 }
 
-struct OverKernel {
-  const char* name;
-  compose_over_fn run;
-};
-
-std::vector<OverKernel> over_kernels() {
-  std::vector<OverKernel> result{{"scalar", compose_over_scalar}};
-  if (compose_row_avx2_supported()) {
-    result.push_back({"avx2", compose_over_avx2});
-  }
-  return result;
-}
-
 // Runs up to past two vector blocks, from unaligned starts, both in place and
 // from a separate run below, so every block, group and tail path meets each
 // kind of pixel.
 TEST(ComposeKernel, ExactOverSeparateOrSameRunBelow) {
   std::mt19937 random(11);
-  for (const OverKernel& kernel : over_kernels()) {
+  for (const RowKernel& kernel : compose_kernels_supported()) {
     for (size_t length = 0; length < 150; ++length) {
       for (uint32_t opacity : {255u, 200u, 1u}) {
         std::vector<uint32_t> below = random_pixels(random, length + 1);
@@ -187,8 +201,8 @@ TEST(ComposeKernel, ExactOverSeparateOrSameRunBelow) {
         const std::vector<uint32_t> source = random_pixels(random, length + 1);
         std::vector<uint32_t> separate(length + 1, 0x12345678u);
         std::vector<uint32_t> same = below;
-        kernel.run(separate.data() + 1, below.data() + 1, source.data() + 1, length, opacity);
-        kernel.run(same.data() + 1, same.data() + 1, source.data() + 1, length, opacity);
+        kernel.over(separate.data() + 1, below.data() + 1, source.data() + 1, length, opacity);
+        kernel.over(same.data() + 1, same.data() + 1, source.data() + 1, length, opacity);
         ASSERT_EQ(separate[0], 0x12345678u) << kernel.name << " length " << length;
         ASSERT_EQ(same[0], below[0]) << kernel.name << " length " << length;
         for (size_t i = 1; i <= length; ++i) {

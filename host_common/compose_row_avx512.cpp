@@ -1,0 +1,164 @@
+// AVX-512 row kernel: groups of sixteen pixels, with the run's tail loaded
+// and stored under a mask instead of a scalar loop. The arithmetic is that
+// of the AVX2 kernel, four 128-bit lanes wide: channels biased to signed
+// bytes, one multiply-add of (255 - a, a) byte pairs, one high
+// multiplication by 257 to divide by 255.
+#include <immintrin.h>
+
+#include "host_common/compose_row.h"
+
+namespace qorven::fb {
+
+namespace {
+
+#define TAVIX_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// The masked forms with every lane set: GCC 12 warns about the undefined
+// lanes its unmasked forms start from.
+constexpr __mmask16 kAllLanes = 0xFFFF;
+
+TAVIX_AVX512 inline __m512i divide_predecessor_by_255(__m512i v) {
+  return _mm512_mulhi_epu16(v, _mm512_set1_epi16(257));
+}
+
+// (alpha * opacity + 127) / 255 in the low byte of each pixel.
+TAVIX_AVX512 inline __m512i faded_alpha(__m512i s, __m512i opacity) {
+  const __m512i scaled = _mm512_mullo_epi16(_mm512_maskz_srli_epi32(kAllLanes, s, 24), opacity);
+  return divide_predecessor_by_255(_mm512_add_epi16(scaled, _mm512_set1_epi16(128)));
+}
+
+// The byte pair (255 - a, a) in every colour lane of an unpacked half, a
+// taken from byte `first` of the first pixel of each pair and first + 4 of
+// the second; alpha lanes get (255, 0), which keeps the opaque 255.
+TAVIX_AVX512 inline __m512i pair_weights(__m512i alpha, char first) {
+  constexpr char Z = char(0x80);
+  const char second = char(first + 4);
+  const __m128i lane = _mm_setr_epi8(first, first, first, first, first, first, Z, Z, second, second,
+                                     second, second, second, second, Z, Z);
+  const __m512i spread = _mm512_maskz_broadcast_i32x4(kAllLanes, lane);
+  return _mm512_xor_si512(_mm512_shuffle_epi8(alpha, spread), _mm512_set1_epi16(0x00FF));
+}
+
+TAVIX_AVX512 inline __m512i weighted_sum(__m512i weights, __m512i biased_pairs) {
+  const __m512i sum = _mm512_maddubs_epi16(weights, biased_pairs);
+  return divide_predecessor_by_255(_mm512_xor_si512(sum, _mm512_set1_epi16(short(0x8000))));
+}
+
+TAVIX_AVX512 inline __m512i blend_sixteen(__m512i d, __m512i s, __m512i alpha, char at) {
+  const __m512i bias = _mm512_set1_epi8(char(0x80));
+  const __m512i biased_d = _mm512_xor_si512(d, bias);
+  const __m512i biased_s = _mm512_xor_si512(s, bias);
+  const __m512i low =
+      weighted_sum(pair_weights(alpha, at), _mm512_unpacklo_epi8(biased_d, biased_s));
+  const __m512i high =
+      weighted_sum(pair_weights(alpha, char(at + 8)), _mm512_unpackhi_epi8(biased_d, biased_s));
+  return _mm512_packus_epi16(low, high);
+}
+
+// A run is taken a block of up to 64 pixels at a time, each block as four
+// groups of sixteen lanes; the lanes past the run's end are masked off, so
+// the last block needs no loop of its own. A block is classified once, since
+// a wrong guess about a group costs more than blending it.
+constexpr size_t kGroupsPerBlock = 4;
+constexpr size_t kBlockSize = 16 * kGroupsPerBlock;
+
+struct Block {
+  __mmask16 lanes[kGroupsPerBlock];
+  __m512i source[kGroupsPerBlock];
+  bool transparent;  // every lane's alpha 0
+  bool opaque;       // every lane's alpha 255
+};
+
+TAVIX_AVX512 inline __mmask16 lanes_from(size_t left) {
+  return left >= 16 ? kAllLanes : __mmask16((1u << left) - 1);
+}
+
+// Whole blocks load and store without masks, which are slower on some CPUs.
+template <bool Whole>
+TAVIX_AVX512 inline __m512i load_lanes(__mmask16 lanes, const uint32_t* p) {
+  return Whole ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi32(lanes, p);
+}
+
+template <bool Whole>
+TAVIX_AVX512 inline void store_lanes(__mmask16 lanes, uint32_t* p, __m512i v) {
+  if (Whole) {
+    _mm512_storeu_si512(p, v);
+  } else {
+    _mm512_mask_storeu_epi32(p, lanes, v);
+  }
+}
+
+template <bool Whole>
+TAVIX_AVX512 inline Block load_block(const uint32_t* source, size_t left) {
+  const __m512i alpha_mask = _mm512_set1_epi32(int(0xFF000000u));
+  Block block;
+  __mmask16 shown = 0;
+  __mmask16 hidden = kAllLanes;
+  for (size_t g = 0; g < kGroupsPerBlock; ++g) {
+    block.lanes[g] = Whole ? kAllLanes : lanes_from(left > 16 * g ? left - 16 * g : 0);
+    block.source[g] = load_lanes<Whole>(block.lanes[g], source + 16 * g);
+    shown |= _mm512_test_epi32_mask(block.source[g], alpha_mask);
+    const __m512i alpha = _mm512_and_si512(block.source[g], alpha_mask);
+    hidden &= _mm512_cmpeq_epi32_mask(alpha, alpha_mask) | __mmask16(~block.lanes[g]);
+  }
+  block.transparent = shown == 0;
+  block.opaque = hidden == kAllLanes;
+  return block;
+}
+
+template <bool FullOpacity, bool Whole>
+TAVIX_AVX512 inline void compose_block(uint32_t* destination, const uint32_t* below,
+                                       const uint32_t* source, size_t left, __m512i opacity_lanes) {
+  const Block block = load_block<Whole>(source, left);
+  if (block.transparent) {
+    for (size_t g = 0; g < kGroupsPerBlock && below != destination; ++g) {
+      store_lanes<Whole>(block.lanes[g], destination + 16 * g,
+                         load_lanes<Whole>(block.lanes[g], below + 16 * g));
+    }
+  } else if (FullOpacity && block.opaque) {
+    for (size_t g = 0; g < kGroupsPerBlock; ++g) {
+      store_lanes<Whole>(block.lanes[g], destination + 16 * g, block.source[g]);
+    }
+  } else {
+    for (size_t g = 0; g < kGroupsPerBlock; ++g) {
+      const __m512i d = load_lanes<Whole>(block.lanes[g], below + 16 * g);
+      const __m512i s = block.source[g];
+      store_lanes<Whole>(block.lanes[g], destination + 16 * g,
+                         FullOpacity ? blend_sixteen(d, s, s, 3)
+                                     : blend_sixteen(d, s, faded_alpha(s, opacity_lanes), 0));
+    }
+  }
+}
+
+template <bool FullOpacity>
+TAVIX_AVX512 void compose_run(uint32_t* destination, const uint32_t* below, const uint32_t* source,
+                              size_t count, uint32_t opacity) {
+  const __m512i opacity_lanes = _mm512_set1_epi16(short(opacity));
+  size_t i = 0;
+  for (; i + kBlockSize <= count; i += kBlockSize) {
+    compose_block<FullOpacity, true>(destination + i, below + i, source + i, kBlockSize,
+                                     opacity_lanes);
+  }
+  if (i < count) {
+    compose_block<FullOpacity, false>(destination + i, below + i, source + i, count - i,
+                                      opacity_lanes);
+  }
+}
+
+}  // namespace
+
+bool compose_row_avx512_supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+TAVIX_AVX512 void compose_over_avx512(uint32_t* destination, const uint32_t* below,
+                                      const uint32_t* source, size_t count, uint32_t opacity) {
+  if (opacity == 255) {
+    compose_run<true>(destination, below, source, count, opacity);
+  } else {
+    compose_run<false>(destination, below, source, count, opacity);
+  }
+}
+
+}  // namespace qorven::fb
