@@ -55,17 +55,64 @@ bool start_video() {
   return started;
 }
 
+// True when an OpenGL renderer draws through one of Mesa's software
+// rasterisers, where SDL's own software renderer does the same work faster.
+bool renders_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr)
+    return false;
+  const std::string_view text = reinterpret_cast<const char*>(name);
+  for (std::string_view rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (text.find(rasteriser) != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
+// The accelerated renderer unless it is itself a software rasteriser; a
+// renderer the user names with SDL's hint is taken as it comes.
+SDL_Renderer* create_renderer() {
+  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderer != nullptr && (named == nullptr || *named == 0) && renders_in_software(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    // Otherwise SDL would put the window's own surface on OpenGL again.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  if (renderer == nullptr)
+    renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+// The display is opaque, so a texture without alpha shows the same pixels;
+// it is the window's own format, copied without conversion or blending.
+uint32_t texture_format(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
+      if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888)
+        return SDL_PIXELFORMAT_RGB888;
+    }
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool create_presentation() {
   Window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             TAVIX_DISPLAY_WIDTH, TAVIX_DISPLAY_HEIGHT, SDL_WINDOW_SHOWN);
   if (Window == nullptr)
     return false;
-  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
-  if (Renderer == nullptr)
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  Renderer = create_renderer();
   if (Renderer == nullptr)
     return false;
-  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  Texture = SDL_CreateTexture(Renderer, texture_format(Renderer), SDL_TEXTUREACCESS_STREAMING,
                               TAVIX_DISPLAY_WIDTH, TAVIX_DISPLAY_HEIGHT);
   return Texture != nullptr;
 }
@@ -82,11 +129,27 @@ void destroy_presentation() {
   Window = nullptr;
 }
 
+// The frame is composed straight into the texture's memory, which saves a
+// copy of the frame; Display takes it only where the texture cannot be locked.
+void compose_into_texture() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) == 0) {
+    if (pitch >= kDisplayPitch && pitch % sizeof(uint32_t) == 0) {
+      qorven::fb::compose_layers_into(static_cast<uint32_t*>(pixels), pitch / sizeof(uint32_t));
+      SDL_UnlockTexture(Texture);
+      return;
+    }
+    SDL_UnlockTexture(Texture);
+  }
+  qorven::fb::compose_layers();
+  SDL_UpdateTexture(Texture, nullptr, qorven::fb::Display, kDisplayPitch);
+}
+
 TAVIX_CALL void gfx_present() {
   if (qorven::fb::Display == nullptr || ensure_window() != 0)
     return;
-  qorven::fb::compose_layers();
-  SDL_UpdateTexture(Texture, nullptr, qorven::fb::Display, kDisplayPitch);
+  compose_into_texture();
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
   SDL_RenderPresent(Renderer);

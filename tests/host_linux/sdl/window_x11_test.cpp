@@ -1,6 +1,7 @@
 // The real window under a private X server: its title and what it shows.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sdl_host.h>
 #include "host_common/framebuffer.h"
 
 #include <chrono>
@@ -16,7 +17,10 @@ using tavix_test::run_in_host;
 
 constexpr int kShotAttempts = 50;
 
+// The frame the present showed; the present composes into the texture, so
+// Display gets it from a composition of its own.
 std::vector<uint32_t> composed_rgb() {
+  qorven::fb::compose_layers();
   std::vector<uint32_t> rgb(qorven::fb::Display, qorven::fb::Display + 960 * 640);
   for (uint32_t& p : rgb)
     p &= 0xFFFFFFu;
@@ -77,6 +81,7 @@ class X11Window : public testing::TestWithParam<const char*> {
     if (*GetParam() != 0)
       setenv("SDL_RENDER_DRIVER", GetParam(), 1);
   }
+  void TearDown() override { unsetenv("SDL_RENDER_DRIVER"); }
   sdl_test::PrivateXServer x_;
 };
 
@@ -104,9 +109,23 @@ TEST_P(X11Window, PresentBeforeDrawingIsBlack) {
             0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, X11Window, testing::Values("", "software"),
+// Under Xvfb OpenGL is Mesa's software rasteriser, so the host's own choice
+// is SDL's software renderer; OpenGL is still there for the asking.
+TEST_P(X11Window, TakesTheSoftwareRendererUnlessOneIsNamed) {
+  EXPECT_EQ(run_in_host([this](const tavix_api& api) {
+              api.gfx_present();
+              SDL_RendererInfo info{};
+              EXPECT_EQ(SDL_GetRendererInfo(qorven::Renderer, &info), 0);
+              const std::string named = GetParam();
+              EXPECT_EQ(info.name, named.empty() ? "software" : named);
+              return 0;
+            }),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, X11Window, testing::Values("", "software", "opengl"),
                          [](const auto& info) {
-                           return std::string(*info.param != 0 ? info.param : "accelerated");
+                           return std::string(*info.param != 0 ? info.param : "chosen");
                          });
 
 TEST(X11WindowLife, OpensAtTheFirstPresentAndStaysUntilTearDown) {
