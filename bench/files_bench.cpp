@@ -1,5 +1,6 @@
-// Files through the table against the system library directly: paging a
-// large directory, and sequential 64 KiB reads and writes.
+// Files through the table against the system library directly: paging
+// directories of 1,000 to 50,000 entries against a plain readdir and
+// fstatat loop, and sequential 64 KiB reads and writes.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,16 +13,19 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "paired.h"
 
 namespace {
 
-constexpr int kDirectoryEntries = 10000;
+constexpr int kDirectorySizes[] = {1000, 10000, 50000};
 constexpr uint32_t kPage = 64;
 constexpr size_t kBlock = 64 * 1024;
 constexpr int kBlocksPerFile = 256;
 
-// A directory of files and a 16 MiB file, made once and removed at exit.
+// Directories of files and a 16 MiB file, made once and removed at exit.
 class Corpus {
  public:
   Corpus() {
@@ -29,18 +33,24 @@ class Corpus {
     if (mkdtemp(pattern.data()) == nullptr)
       std::abort();
     root_ = pattern;
-    std::filesystem::create_directory(listing());
-    for (int i = 0; i < kDirectoryEntries; ++i) {
-      std::fclose(std::fopen((listing() + "/entry" + std::to_string(i)).c_str(), "w"));
+    for (int entries : kDirectorySizes) {
+      std::filesystem::create_directory(listing(entries));
+      for (int i = 0; i < entries; ++i) {
+        std::fclose(std::fopen((listing(entries) + "/entry" + std::to_string(i)).c_str(), "w"));
+      }
     }
     std::vector<char> block(kBlock, 'b');
     FILE* file = std::fopen(data().c_str(), "w");
     for (int i = 0; i < kBlocksPerFile; ++i)
       std::fwrite(block.data(), 1, block.size(), file);
     std::fclose(file);
+    // A listing continues between pages only in a directory that has not
+    // changed for a couple of seconds; a freshly made one pages as if
+    // opened afresh each time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
   }
   ~Corpus() { std::filesystem::remove_all(root_); }
-  std::string listing() const { return root_ + "/listing"; }
+  std::string listing(int entries) const { return root_ + "/listing" + std::to_string(entries); }
   std::string data() const { return root_ + "/data"; }
   std::string scratch() const { return root_ + "/scratch"; }
 
@@ -66,38 +76,47 @@ void in_host(std::function<void(const tavix_api&)> body) {
     std::abort();
 }
 
-void BM_PageDirectoryThroughBatch(benchmark::State& state) {
-  std::string path = corpus().listing();
+bool page_through_batch(const tavix_api& api, const std::string& path,
+                        std::vector<path_entry>& page) {
+  uint32_t count = kPage;
+  for (uint32_t first = 0; count == kPage; first += kPage) {
+    if (api.fs_read_dir_batch(path.c_str(), first, page.data(), kPage, &count) != EFI_SUCCESS)
+      return false;
+    benchmark::DoNotOptimize(page.data());
+  }
+  return true;
+}
+
+void list_plainly(const std::string& path) {
+  DIR* directory = opendir(path.c_str());
+  while (dirent* entry = readdir(directory)) {
+    struct stat metadata;
+    benchmark::DoNotOptimize(fstatat(dirfd(directory), entry->d_name, &metadata, 0));
+  }
+  closedir(directory);
+}
+
+// A whole pass through a directory in pages of 64, against the plain loop.
+void BM_PageDirectory(benchmark::State& state) {
+  const int entries = int(state.range(0));
+  const std::string path = corpus().listing(entries);
   in_host([&](const tavix_api& api) {
     std::vector<path_entry> page(kPage);
-    for (auto _ : state) {
-      uint32_t count = kPage;
-      for (uint32_t first = 0; count == kPage; first += kPage) {
-        if (api.fs_read_dir_batch(path.c_str(), first, page.data(), kPage, &count) != EFI_SUCCESS) {
-          state.SkipWithError("listing failed");
-          return;
-        }
-        benchmark::DoNotOptimize(page.data());
-      }
-    }
+    bool listed = true;
+    tavix_bench::time_against(
+        state, [&] { listed = page_through_batch(api, path, page) && listed; },
+        [&] { list_plainly(path); });
+    if (!listed)
+      state.SkipWithError("listing failed");
   });
-  state.SetItemsProcessed(state.iterations() * kDirectoryEntries);
+  state.SetItemsProcessed(state.iterations() * entries);
 }
-BENCHMARK(BM_PageDirectoryThroughBatch)->Unit(benchmark::kMillisecond);
-
-void BM_PageDirectoryPlainLoop(benchmark::State& state) {
-  std::string path = corpus().listing();
-  for (auto _ : state) {
-    DIR* directory = opendir(path.c_str());
-    while (dirent* entry = readdir(directory)) {
-      struct stat metadata;
-      benchmark::DoNotOptimize(fstatat(dirfd(directory), entry->d_name, &metadata, 0));
-    }
-    closedir(directory);
-  }
-  state.SetItemsProcessed(state.iterations() * kDirectoryEntries);
-}
-BENCHMARK(BM_PageDirectoryPlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDirectory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadThroughSlots(benchmark::State& state) {
   in_host([&](const tavix_api& api) {

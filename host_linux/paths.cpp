@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 
+#include "dir_cursor.h"
 #include "files.h"
 #include "host.h"
 
@@ -233,17 +234,17 @@ TAVIX_CALL int32_t fs_readdir(int32_t index, path_entry* entry) {
   return listing_next(*entry);
 }
 
-// Passes over `first` entries, then fills entries until `capacity` are
+// Passes over `skip` entries, then fills entries until `capacity` are
 // stored or the directory ends; `stored` counts what is kept on failure.
 template <typename Entry>
-tavix_status read_page(DIR* directory, uint32_t first, Entry* entries, uint32_t capacity,
+tavix_status read_page(DIR* directory, uint64_t skip, Entry* entries, uint32_t capacity,
                        uint32_t& stored) {
-  uint32_t skipped = 0;
+  uint64_t skipped = 0;
   while (stored < capacity) {
     dirent* found = next_entry(directory);
     if (found == nullptr)
       return files_status(errno);
-    if (skipped < first) {
+    if (skipped < skip) {
       ++skipped;
       continue;
     }
@@ -260,6 +261,9 @@ tavix_status read_page(DIR* directory, uint32_t first, Entry* entries, uint32_t 
   return EFI_SUCCESS;
 }
 
+// Every page reads as if the directory were opened afresh and the first
+// `first` entries passed over; a full page leaves its stream to the cursor,
+// which continues it when it can prove that gives the same entries.
 template <typename Entry>
 tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, uint32_t capacity,
                             uint32_t* count) {
@@ -269,15 +273,20 @@ tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, ui
   if (path == nullptr || entries == nullptr || capacity < 1 || capacity > kBatchCapacityMax) {
     return EFI_INVALID_PARAMETER;
   }
-  errno = 0;
-  DIR* directory = opendir(path);
-  if (directory == nullptr)
+  DirectoryStream stream = dir_cursor_open(path, first);
+  if (stream.directory == nullptr)
     return files_failure_status();
   uint32_t stored = 0;
-  tavix_status status = read_page(directory, first, entries, capacity, stored);
+  tavix_status status =
+      read_page(stream.directory, first - stream.position, entries, capacity, stored);
   *count = stored;
+  if (status == EFI_SUCCESS && stored == capacity) {
+    stream.position = uint64_t{first} + capacity;
+    dir_cursor_keep(path, stream);
+    return status;
+  }
   errno = 0;
-  bool closed = closedir(directory) == 0;
+  bool closed = closedir(stream.directory) == 0;
   if (status == EFI_SUCCESS && !closed)
     status = files_status(errno);
   return status;
@@ -310,6 +319,7 @@ void paths_fill_table(tavix_api& api) {
     std::lock_guard lock(ListingLock);
     listing_close();
   }
+  dir_cursor_close();
   api.fs_stat_path = fs_stat_path;
   api.fs_make_dir_status = fs_make_dir_status;
   api.fs_mkdir = fs_mkdir;
