@@ -1,0 +1,11 @@
+// What the file services reported during a test.
+#pragma once
+
+#include <string>
+
+namespace qorven::testing {
+
+// Everything reported since the last call, which forgets it.
+std::string take_files_reports();
+
+}  // namespace qorven::testing
