@@ -1,0 +1,169 @@
+#include "wine_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "sdl_test_support.h"
+
+namespace wine_test {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+std::string quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+void use_prefix(const std::string& prefix) {
+  setenv("WINEPREFIX", prefix.c_str(), 1);
+  setenv("WINEDEBUG", "-all", 1);
+  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+}
+
+// The tree's prefix is made once, under the same lock its test runner takes.
+bool copy_tree_prefix(const std::string& copy) {
+  const std::string base = tree_path("TAVIX_WINE_PREFIX");
+  const std::string make = "flock " + quoted(base + ".lock") + " bash " +
+                           quoted(tree_path("TAVIX_WINE_PREFIX_SCRIPT")) + " " + quoted(base);
+  // The server rewrites its registry files in place: those are copied.
+  const std::string copy_command = "cp -al " + quoted(base) + " " + quoted(copy) + " && for f in " +
+                                   quoted(base) + "/*.reg; do cp " +
+                                   "--remove-destination \"$f\" " + quoted(copy) + "/; done";
+  return sdl_test::run_command(make + " && " + copy_command) == 0;
+}
+
+// Wine's helper processes inherit the streams of the process that starts
+// the server: started here with every stream closed to /dev/null, they hold
+// no test's pipe open.
+bool start_server() {
+  return sdl_test::run_command(
+             "wineserver -p 120 </dev/null >/dev/null 2>&1; "
+             "wine cmd /c exit </dev/null >/dev/null 2>&1") == 0;
+}
+
+}  // namespace
+
+std::string tree_path(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? value : "";
+}
+
+WineSession::WineSession(display with) {
+  if (with == display::private_x_server) {
+    x_ = std::make_unique<sdl_test::PrivateXServer>();
+    if (!x_->running())
+      return;
+  } else {
+    unsetenv("DISPLAY");
+  }
+  const std::filesystem::path scratch = sdl_test::scratch_dir();
+  if (scratch.empty())
+    return;
+  prefix_ = (scratch / "prefix").string();
+  if (!copy_tree_prefix(prefix_))
+    return;
+  use_prefix(prefix_);
+  ready_ = start_server();
+}
+
+WineSession::~WineSession() {
+  if (!prefix_.empty()) {
+    sdl_test::run_command("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1");
+    std::filesystem::remove_all(std::filesystem::path(prefix_).parent_path());
+  }
+  unsetenv("WINEPREFIX");
+}
+
+WineProgram::WineProgram(const WineSession& session, const std::vector<std::string>& command) {
+  int fds[2];
+  if (!session.ready() || pipe(fds) != 0)
+    return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, STDIN_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv{const_cast<char*>("wine")};
+    for (const std::string& word : command)
+      argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp("wine", argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  output_ = fds[0];
+}
+
+WineProgram::~WineProgram() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (output_ >= 0)
+    close(output_);
+}
+
+// One more line of output, or false at its end or after the patience.
+bool WineProgram::read_line() {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  pollfd readable{output_, POLLIN, 0};
+  while (output_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+    if (poll(&readable, 1, 200) != 1)
+      continue;
+    char c;
+    if (read(output_, &c, 1) != 1)
+      return false;
+    if (c == '\n') {
+      // Wine may end a console line with a carriage return.
+      if (!partial_.empty() && partial_.back() == '\r')
+        partial_.pop_back();
+      lines_.push_back(std::move(partial_));
+      partial_.clear();
+      return true;
+    }
+    partial_ += c;
+  }
+  return false;
+}
+
+bool WineProgram::wait_for_line(const std::string& line) {
+  while (read_line()) {
+    if (lines_.back() == line)
+      return true;
+  }
+  return false;
+}
+
+int WineProgram::wait_for_exit() {
+  while (read_line()) {
+  }
+  if (pid_ <= 0)
+    return -1;
+  int status = 0;
+  for (auto deadline = std::chrono::steady_clock::now() + kPatience;
+       std::chrono::steady_clock::now() < deadline;) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    usleep(20000);
+  }
+  return -1;
+}
+
+finished_program run_to_end(const WineSession& session, const std::vector<std::string>& command) {
+  WineProgram program(session, command);
+  const int code = program.wait_for_exit();
+  return {program.lines(), code};
+}
+
+}  // namespace wine_test
