@@ -1,4 +1,5 @@
-# tavix_add_application(<name> SOURCES <file>... [OUTPUT_DIRECTORY <dir>])
+# tavix_add_application(<name> SOURCES <file>... [OUTPUT_DIRECTORY <dir>]
+#                       [WINDOWS [GUI]])
 #
 # Builds a TAVIX application: a position-independent executable from C or C++
 # sources on newlib and the application runtime, which needs only
@@ -11,10 +12,52 @@
 # Inside the TAVIX build, applications land beside the host library; from an
 # installed package (find_package(Tavix)), the build copies the installed
 # libqorven.so beside each application.
+#
+# WINDOWS also packs the file into <name>.exe beside it (tavix-pack, with
+# the console carrier stub, or with GUI the graphical one), which runs the
+# very same file under the qorven.dll placed beside it. It needs the
+# carrier stubs: this build's own when it made them, else the installed
+# SDK's; without them the application is built for Linux only.
 set(_TAVIX_APPLICATION_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+function(_tavix_pack_for_windows name directory graphical)
+  if(TARGET tavix_carrier_stubs)
+    set(pack $<TARGET_FILE:tavix-pack>)
+    set(pack_dependency tavix-pack)
+    set(stubs ${TAVIX_CARRIER_DIR})
+  else()
+    get_filename_component(prefix ${_TAVIX_APPLICATION_CMAKE_DIR}/../../.. ABSOLUTE)
+    set(pack ${prefix}/bin/tavix-pack)
+    set(pack_dependency ${pack})
+    set(stubs ${prefix}/lib/tavix/carrier)
+    if(NOT EXISTS ${stubs}/tavix-carrier-console.exe OR NOT EXISTS ${pack})
+      message(STATUS "${name}: no Windows carrier stubs, so no ${name}.exe")
+      return()
+    endif()
+  endif()
+  set(stub ${stubs}/tavix-carrier-console.exe)
+  set(gui_option "")
+  if(graphical)
+    set(stub ${stubs}/tavix-carrier-gui.exe)
+    set(gui_option --gui)
+  endif()
+  # Its own step, so that a changed stub packs the file again. A stamp is
+  # the step's output: CMake reads a dependency on "<name>.exe" as one on
+  # the target <name>.
+  set(packed ${directory}/${name}.exe)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.windows-packed)
+  add_custom_command(
+    OUTPUT ${stamp}
+    BYPRODUCTS ${packed}
+    COMMAND ${pack} $<TARGET_FILE:${name}> ${gui_option} --stub ${stub} -o ${packed}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${name} ${stub} ${pack_dependency}
+    VERBATIM)
+  add_custom_target(${name}_windows ALL DEPENDS ${stamp})
+endfunction()
+
 function(tavix_add_application name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS;GUI" "OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "tavix_add_application(${name}): no SOURCES")
   endif()
@@ -41,5 +84,16 @@ function(tavix_add_application name)
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Tavix::qorven>
               $<TARGET_FILE_DIR:${name}>
       VERBATIM)
+  endif()
+  if(ARG_WINDOWS)
+    # Where the application lands (an OUTPUT may not ask the target).
+    set(directory ${ARG_OUTPUT_DIRECTORY})
+    if(NOT directory)
+      set(directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    endif()
+    if(NOT directory)
+      set(directory ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    _tavix_pack_for_windows(${name} ${directory} "${ARG_GUI}")
   endif()
 endfunction()

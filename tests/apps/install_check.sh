@@ -3,7 +3,7 @@
 # Installs the TAVIX build BUILD into a scratch prefix, builds the outside
 # project beside this script against the installed copy alone, and runs its
 # applications, directly and through the installed tavix-load (the --env
-# settings apply to those runs only).
+# settings apply to those runs only), and checks what WINDOWS packed.
 set -euo pipefail
 cmake=$1 build=$2 source_root=$3 generator=$4 make_program=$5 cc=$6 cxx=$7
 shift 7
@@ -37,6 +37,13 @@ quietly "$cmake" -S "$here/outside" -B "$outside" -G "$generator" \
 quietly "$cmake" --build "$outside"
 
 bash "$here/check_elf.sh" "$outside/hello"
+# WINDOWS packs with the installed carrier stubs when the SDK has them.
+if [[ -e "$prefix/lib/tavix/carrier/tavix-carrier-console.exe" ]]; then
+  bash "$here/../carrier/payload_matches.sh" "$outside/hello.exe" "$outside/hello"
+elif [[ -e "$outside/hello.exe" ]]; then
+  echo "FAIL: hello.exe packed without installed carrier stubs"
+  exit 1
+fi
 bash "$here/expect_run.sh" "${environment[@]}" --exit 3 --stdout "hello [one two]\\n" -- \
   "$outside/hello" one two
 bash "$here/expect_run.sh" "${environment[@]}" --stdout "caught outside\\n" -- "$outside/greet"

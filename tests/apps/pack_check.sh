@@ -28,7 +28,7 @@ check_packed() {
   trailer=$((total - 64))
   ((total == stub_size + app_size + 64)) || fail "$app: packed size $total"
   cmp -s -n "$stub_size" "$scratch/stub.exe" "$out" || fail "$app: the stub is not first"
-  tail -c +$((stub_size + 1)) "$out" | head -c "$app_size" | cmp -s - "$app" ||
+  cmp -s -i "$stub_size:0" -n "$app_size" "$out" "$app" ||
     fail "$app: the carried bytes differ from the file"
   [[ $(u64_at "$out" $trailer) == "$stub_size" ]] || fail "$app: payload offset"
   [[ $(u64_at "$out" $((trailer + 8))) == "$app_size" ]] || fail "$app: payload size"

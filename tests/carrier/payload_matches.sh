@@ -7,7 +7,8 @@ total=$(stat -c %s "$packed")
 u64_at() { od -An -t u8 -j "$1" -N 8 "$packed" | tr -d ' '; }
 offset=$(u64_at $((total - 64)))
 size=$(u64_at $((total - 56)))
-if tail -c +$((offset + 1)) "$packed" | head -c "$size" | cmp - "$application"; then
+if [[ $size == $(stat -c %s "$application") ]] &&
+  cmp -i "$offset:0" -n "$size" "$packed" "$application"; then
   echo "the carried bytes are $application ($size bytes at $offset)"
   exit 0
 fi
