@@ -1,10 +1,13 @@
 // Clear, pixels, filled rectangles, outlines and scaled images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <vector>
 
 #include "framebuffer_fixture.h"
+#include "host_common/image_rows.h"
 
 namespace qorven::fb {
 namespace {
@@ -187,6 +190,72 @@ TEST_F(DrawImage, ScalesByNearestNeighbourAndArrivesOpaque) {
     }
     layer_destroy(layer);
   }
+}
+
+// Random sizes, offsets, clips and scale factors, wide enough for every
+// step of the vector kernels and for more than one chunk of columns, with
+// each image row kernel the machine runs.
+TEST_F(DrawImage, EveryKernelMatchesThePixelByPixelMapping) {
+  std::vector<const ImageRowKernel*> kernels{&kImageRowsScalar};
+  if (image_rows_avx2_supported()) {
+    kernels.push_back(&kImageRowsAvx2);
+  }
+  std::mt19937 random(17);
+  for (const ImageRowKernel* kernel : kernels) {
+    const ImageRowKernel& chosen = image_rows_use(*kernel);
+    for (int round = 0; round < 60; ++round) {
+      const uint32_t width = 1 + random() % 1200, height = 1 + random() % 24;
+      const uint32_t sw = 1 + random() % 300, sh = 1 + random() % 30;
+      const uint32_t stride = sw + random() % 4;
+      const uint32_t dw = random() % 3 == 0 ? sw : 1 + random() % 1500;
+      const uint32_t dh = 1 + random() % 40;
+      const int32_t x = int32_t(random() % (width + dw)) - int32_t(dw);
+      const int32_t y = int32_t(random() % (height + dh)) - int32_t(dh);
+      const int32_t layer = drawing_layer(width, height);
+      gfx_color(0x12345678);
+      gfx_clear();
+      std::vector<uint32_t> source(uint64_t{stride} * sh);
+      for (uint32_t& p : source) {
+        p = random();
+      }
+      gfx_drawimage(source.data(), sw, sh, stride, x, y, dw, dh);
+      for (int64_t row = 0; row < height; ++row) {
+        for (int64_t col = 0; col < width; ++col) {
+          const bool covered =
+              col >= x && col < x + int64_t{dw} && row >= y && row < y + int64_t{dh};
+          const uint32_t expected =
+              covered ? expected_image_pixel(source, sw, sh, stride, x, y, dw, dh, col, row)
+                      : 0x12345678u;
+          ASSERT_EQ(at(layer, col, row), expected)
+              << kernel->name << " " << sw << "x" << sh << " to " << dw << "x" << dh << " at " << x
+              << "," << y << ": pixel " << col << "," << row;
+        }
+      }
+      layer_destroy(layer);
+    }
+    image_rows_use(chosen);
+  }
+}
+
+// An image taken from the layer's own pixels reads what the pixel-by-pixel
+// order has written so far.
+TEST_F(DrawImage, ImageInsideTheLayerFollowsThePixelOrder) {
+  const int32_t layer = drawing_layer(64, 16);
+  std::mt19937 random(23);
+  for (uint32_t i = 0; i < 64 * 16; ++i) {
+    Layers[layer].pixels[i] = random();
+  }
+  std::vector<uint32_t> expected(Layers[layer].pixels, Layers[layer].pixels + 64 * 16);
+  const uint32_t offset = 3, sw = 40, sh = 10, dw = 50, dh = 12;
+  const int32_t x = 5, y = 2;
+  for (int64_t row = y; row < y + int64_t{dh}; ++row) {
+    for (int64_t col = x; col < std::min<int64_t>(x + dw, 64); ++col) {
+      const uint64_t sy = uint64_t(row - y) * sh / dh, sx = uint64_t(col - x) * sw / dw;
+      expected[row * 64 + col] = expected[offset + sy * 64 + sx] | 0xFF000000u;
+    }
+  }
+  gfx_drawimage(Layers[layer].pixels + offset, sw, sh, 64, x, y, dw, dh);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Layers[layer].pixels));
 }
 
 TEST_F(DrawImage, RefusesBadArgumentsAndClipsHugeSizes) {
