@@ -8,6 +8,8 @@
 
 #include "host_common/compose_row.h"
 #include "host_common/framebuffer.h"
+#include "host_common/image_rows.h"
+#include "paired.h"
 
 namespace qorven::fb {
 namespace {
@@ -45,31 +47,62 @@ void full_screen_layer(uint32_t fill, uint32_t opacity) {
   layer_opacity(layer, opacity);
 }
 
-void compose(benchmark::State& state, uint32_t fill, uint32_t opacity) {
+void copy_frame() {
+  std::memcpy(Display, Layers[0].pixels, kFramePixels * sizeof(uint32_t));
+  benchmark::DoNotOptimize(Display[0]);
+}
+
+// Composition with one kernel, against a copy of the frame.
+void compose(benchmark::State& state, const RowKernel& kernel, int layers, uint32_t fill,
+             uint32_t opacity) {
   Frame frame;
-  full_screen_layer(fill, opacity);
-  for (auto _ : state) {
-    compose_layers();
-    benchmark::DoNotOptimize(Display[0]);
+  for (int i = 0; i < layers; ++i) {
+    full_screen_layer(fill, opacity);
   }
+  const compose_over_fn chosen = compose_over_use(kernel.over);
+  tavix_bench::time_against(
+      state,
+      [] {
+        compose_layers();
+        benchmark::DoNotOptimize(Display[0]);
+      },
+      copy_frame);
+  compose_over_use(chosen);
+  state.SetLabel(kernel.name);
   state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * sizeof(uint32_t) * 2);
 }
 
-void BM_ComposeMixedLayer(benchmark::State& state) {
-  compose(state, 0, 255);
+// Every kernel this machine runs, the chosen one first.
+void register_compose_cases() {
+  struct Scene {
+    const char* name;
+    int layers;
+    uint32_t fill, opacity;
+  };
+  const Scene scenes[] = {
+      {"MixedLayer", 1, 0, 255},
+      {"MixedLayerFaded", 1, 0, 200},
+      {"TranslucentLayer", 1, 0x80406080, 255},
+      {"OpaqueLayer", 1, 0xFF406080, 255},
+      {"BaseOnly", 1, 0, 0},
+      {"EightMixedLayersFaded", 8, 0, 200},
+      {"EightTranslucentLayers", 8, 0x80406080, 255},
+  };
+  for (const Scene& scene : scenes) {
+    for (const RowKernel& kernel : compose_kernels_supported()) {
+      const std::string name = std::string("BM_Compose") + scene.name + "/" + kernel.name;
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [scene, kernel](benchmark::State& state) {
+                                     compose(state, kernel, scene.layers, scene.fill,
+                                             scene.opacity);
+                                   })
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
 }
-void BM_ComposeMixedLayerFaded(benchmark::State& state) {
-  compose(state, 0, 200);
-}
-void BM_ComposeTranslucentLayer(benchmark::State& state) {
-  compose(state, 0x80406080, 255);
-}
-void BM_ComposeOpaqueLayer(benchmark::State& state) {
-  compose(state, 0xFF406080, 255);
-}
-void BM_ComposeBaseOnly(benchmark::State& state) {
-  compose(state, 0x00000000, 0);
-}
+
+[[maybe_unused]] const int kComposeCases = (register_compose_cases(), 0);
 
 // The per-pixel formula written plainly, for comparison.
 void BM_ComposeReferenceFormula(benchmark::State& state) {
@@ -81,16 +114,6 @@ void BM_ComposeReferenceFormula(benchmark::State& state) {
     for (uint32_t i = 0; i < kFramePixels; ++i) {
       Display[i] = blend(Display[i], source[i], 255);
     }
-    benchmark::DoNotOptimize(Display[0]);
-  }
-}
-
-void BM_ComposeScalarKernel(benchmark::State& state) {
-  Frame frame;
-  full_screen_layer(0, 255);
-  for (auto _ : state) {
-    std::memcpy(Display, Layers[0].pixels, kFramePixels * sizeof(uint32_t));
-    compose_over_scalar(Display, Display, Layers[1].pixels, kFramePixels, 255);
     benchmark::DoNotOptimize(Display[0]);
   }
 }
@@ -141,28 +164,43 @@ void BM_Fillcircle(benchmark::State& state) {
   }
 }
 
-void BM_DrawimageScaled(benchmark::State& state) {
+// An image drawn over most of the base layer, against a copy of the area
+// it covers.
+void drawimage(benchmark::State& state, uint32_t width, uint32_t height) {
   Frame frame;
-  std::vector<uint32_t> image(320 * 200, 0x00123456);
-  for (auto _ : state) {
-    gfx_drawimage(image.data(), 320, 200, 320, 0, 0, kDisplayWidth, kDisplayHeight);
+  std::mt19937 random(9);
+  std::vector<uint32_t> image(uint64_t{width} * height);
+  for (uint32_t& p : image) {
+    p = random() | 0xFF000000u;
   }
+  constexpr uint32_t kHeight = 600;
+  std::vector<uint32_t> copy(kDisplayWidth * kHeight);
+  tavix_bench::time_against(
+      state,
+      [&] { gfx_drawimage(image.data(), width, height, width, 0, 0, kDisplayWidth, kHeight); },
+      [&] {
+        std::memcpy(copy.data(), Layers[0].pixels, copy.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(copy[0]);
+      });
+  state.SetLabel(image_rows_current().name);
 }
 
-BENCHMARK(BM_ComposeMixedLayer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeMixedLayerFaded)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeTranslucentLayer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeOpaqueLayer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeBaseOnly)->Unit(benchmark::kMicrosecond);
+void BM_DrawimageScaled(benchmark::State& state) {
+  drawimage(state, 640, 400);
+}
+void BM_DrawimageUnscaled(benchmark::State& state) {
+  drawimage(state, kDisplayWidth, 600);
+}
+
 BENCHMARK(BM_ComposeReferenceFormula)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeScalarKernel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillrectOpaque)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillrectTranslucent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Line)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Circle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fillcircle)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawimageScaled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawimageScaled)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawimageUnscaled)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qorven::fb
