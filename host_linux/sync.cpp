@@ -4,9 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <new>
 
+#include "handle_table.h"
 #include "host.h"
 #include "workers.h"
 
@@ -24,24 +23,23 @@ struct HostMutex {
 
 struct HostCondition {
   pthread_cond_t cond;
+  // The list of every live condition, doubly linked so that one leaves it
+  // in constant time.
+  HostCondition* prev;
   HostCondition* next;
   // Threads inside condition_wait; destroying the condition under them
-  // would free memory they still sleep on.
+  // would destroy what they still sleep on.
   uint32_t waiters;
+  // Every signal and broadcast, the host's own included. A wake-up that
+  // meets the end of a wait slice can find nobody waiting; a waiter compares
+  // the count across its slices so that none is lost.
+  std::atomic<uint64_t> wakes;
 };
 
+// Kind tags in the handles' low byte: 'm' and 'c'.
+HandleTable<HostMutex, 0x6D> Mutexes;
+HandleTable<HostCondition, 0x63> Conditions;
 HostCondition* HostConditions = nullptr;
-// Counts the host's broadcasts of every condition. The host broadcasts
-// without the application's mutex, so one can land between two slices;
-// a waiter compares the count across the slice so that none is lost.
-uint64_t HostBroadcasts = 0;
-
-HostMutex* as_mutex(tavix_handle handle) {
-  return reinterpret_cast<HostMutex*>(handle);
-}
-HostCondition* as_condition(tavix_handle handle) {
-  return reinterpret_cast<HostCondition*>(handle);
-}
 
 bool held_by_caller(const HostMutex& m) {
   return pthread_equal(m.owner.load(std::memory_order_relaxed), pthread_self()) != 0;
@@ -90,153 +88,175 @@ int32_t unlock_mutex(HostMutex& m) {
 }
 
 TAVIX_CALL tavix_handle mutex_create() {
-  auto* m = new (std::nothrow) HostMutex{};
+  tavix_handle handle = 0;
+  HostMutex* m = Mutexes.reserve(handle);
   if (m == nullptr)
     return 0;
+  disown(*m);
   if (pthread_mutex_init(&m->mutex, nullptr) != 0) {
-    delete m;
+    Mutexes.recycle(handle);
     return 0;
   }
-  return reinterpret_cast<tavix_handle>(m);
+  Mutexes.publish(handle);
+  return handle;
 }
 
 TAVIX_CALL int32_t mutex_destroy(tavix_handle handle) {
-  if (handle == 0)
+  HostMutex* m = Mutexes.find(handle);
+  if (m == nullptr)
     return -1;
-  HostMutex* m = as_mutex(handle);
   // A locked mutex stays as it is; trying first keeps the system from
   // being asked to destroy a mutex that someone holds.
   if (pthread_mutex_trylock(&m->mutex) != 0)
     return -1;
+  bool retired = Mutexes.retire(handle);
   pthread_mutex_unlock(&m->mutex);
-  if (pthread_mutex_destroy(&m->mutex) != 0)
+  if (!retired)
     return -1;
-  delete m;
+  if (pthread_mutex_destroy(&m->mutex) != 0) {
+    Mutexes.reinstate(handle);
+    return -1;
+  }
+  Mutexes.recycle(handle);
   return 0;
 }
 
 TAVIX_CALL int32_t mutex_lock(tavix_handle handle) {
-  return handle == 0 ? -1 : lock_mutex(*as_mutex(handle));
+  HostMutex* m = Mutexes.find(handle);
+  return m == nullptr ? -1 : lock_mutex(*m);
 }
 
 TAVIX_CALL int32_t mutex_unlock(tavix_handle handle) {
-  return handle == 0 ? -1 : unlock_mutex(*as_mutex(handle));
+  HostMutex* m = Mutexes.find(handle);
+  return m == nullptr ? -1 : unlock_mutex(*m);
+}
+
+// Gate held.
+void link_condition_locked(HostCondition* c) {
+  c->prev = nullptr;
+  c->next = HostConditions;
+  if (HostConditions != nullptr)
+    HostConditions->prev = c;
+  HostConditions = c;
+}
+
+// Gate held.
+void unlink_condition_locked(HostCondition* c) {
+  (c->prev != nullptr ? c->prev->next : HostConditions) = c->next;
+  if (c->next != nullptr)
+    c->next->prev = c->prev;
 }
 
 TAVIX_CALL tavix_handle condition_create() {
-  auto* c = static_cast<HostCondition*>(std::calloc(1, sizeof(HostCondition)));
+  tavix_handle handle = 0;
+  HostCondition* c = Conditions.reserve(handle);
   if (c == nullptr)
     return 0;
+  c->waiters = 0;
   if (pthread_cond_init(&c->cond, nullptr) != 0) {
-    std::free(c);
+    Conditions.recycle(handle);
     return 0;
   }
   GateLock gate;
-  c->next = HostConditions;
-  HostConditions = c;
-  return reinterpret_cast<tavix_handle>(c);
+  link_condition_locked(c);
+  Conditions.publish(handle);
+  return handle;
 }
 
-// Gate held. Takes `c` off the list unless it is not there or still waited on.
-bool unlink_condition_locked(HostCondition* c) {
-  for (HostCondition** link = &HostConditions; *link != nullptr; link = &(*link)->next) {
-    if (*link != c)
-      continue;
-    if (c->waiters != 0)
-      return false;
-    *link = c->next;
-    return true;
-  }
-  return false;
+// Takes the condition off the list unless its handle is not valid or a
+// thread still waits on it.
+HostCondition* retire_condition(tavix_handle handle) {
+  GateLock gate;
+  HostCondition* c = Conditions.find(handle);
+  if (c == nullptr || c->waiters != 0 || !Conditions.retire(handle))
+    return nullptr;
+  unlink_condition_locked(c);
+  return c;
 }
 
 TAVIX_CALL int32_t condition_destroy(tavix_handle handle) {
-  if (handle == 0)
+  HostCondition* c = retire_condition(handle);
+  if (c == nullptr)
     return -1;
-  HostCondition* c = as_condition(handle);
-  {
-    GateLock gate;
-    if (!unlink_condition_locked(c))
-      return -1;
-  }
   if (pthread_cond_destroy(&c->cond) != 0) {
     GateLock gate;
-    c->next = HostConditions;
-    HostConditions = c;
+    link_condition_locked(c);
+    Conditions.reinstate(handle);
     return -1;
   }
-  std::free(c);
+  Conditions.recycle(handle);
   return 0;
 }
 
-TAVIX_CALL int32_t condition_signal(tavix_handle handle) {
-  if (handle == 0)
+int32_t wake(tavix_handle handle, int (*notify)(pthread_cond_t*)) {
+  HostCondition* c = Conditions.find(handle);
+  if (c == nullptr)
     return -1;
-  return pthread_cond_signal(&as_condition(handle)->cond) == 0 ? 0 : -1;
+  c->wakes.fetch_add(1);
+  return notify(&c->cond) == 0 ? 0 : -1;
+}
+
+TAVIX_CALL int32_t condition_signal(tavix_handle handle) {
+  return wake(handle, pthread_cond_signal);
 }
 
 TAVIX_CALL int32_t condition_broadcast(tavix_handle handle) {
-  if (handle == 0)
-    return -1;
-  return pthread_cond_broadcast(&as_condition(handle)->cond) == 0 ? 0 : -1;
+  return wake(handle, pthread_cond_broadcast);
 }
 
 // Main thread: runs the queued requests with the application mutex released,
 // so that a work function may take it.
-bool serve_dispatch(HostMutex& m) {
+void serve_dispatch(HostMutex& m) {
   disown(m);
   pthread_mutex_unlock(&m.mutex);
   poll_dispatch();
   pthread_mutex_lock(&m.mutex);
   claim(m);
-  return true;
 }
 
-bool stopping_or_note_broadcasts(uint64_t& broadcasts) {
-  GateLock gate;
-  broadcasts = HostBroadcasts;
-  return WorkersStopping != 0;
-}
+enum class Slice { kAgain, kWoken, kFailed };
 
-bool broadcast_since(uint64_t broadcasts) {
-  GateLock gate;
-  return HostBroadcasts != broadcasts;
-}
-
-// One slice: the outcome is woken (true) or failure (false); `done` tells
-// whether the wait is over.
-bool wait_slice(HostCondition& c, HostMutex& m, bool main_thread, bool& done) {
-  done = true;
-  uint64_t broadcasts = 0;
-  if (stopping_or_note_broadcasts(broadcasts))
-    return false;
-  if (main_thread && dispatch_pending())
-    return serve_dispatch(m);
+// A wake-up counted since `wakes_before` ends the wait even when its slice
+// timed out: the signal may have come while this thread was between slices.
+Slice wait_slice(HostCondition& c, HostMutex& m, bool main_thread, uint64_t wakes_before) {
+  if (workers_stopping())
+    return Slice::kFailed;
+  if (c.wakes.load() != wakes_before)
+    return Slice::kWoken;
+  if (main_thread && dispatch_pending()) {
+    serve_dispatch(m);
+    return Slice::kWoken;
+  }
   timespec deadline;
   if (!realtime_deadline(kSliceNanoseconds, deadline))
-    return false;
+    return Slice::kFailed;
   disown(m);
   int status = pthread_cond_timedwait(&c.cond, &m.mutex, &deadline);
   claim(m);
-  if (main_thread && dispatch_pending())
-    return serve_dispatch(m);
-  if (status == ETIMEDOUT && broadcast_since(broadcasts))
-    status = 0;
-  done = status != ETIMEDOUT;
-  return status == 0;
+  if (main_thread && dispatch_pending()) {
+    serve_dispatch(m);
+    return Slice::kWoken;
+  }
+  if (status == ETIMEDOUT)
+    return Slice::kAgain;
+  return status == 0 ? Slice::kWoken : Slice::kFailed;
 }
 
 bool wait_in_slices(HostCondition& c, HostMutex& m, bool main_thread) {
-  bool done = false;
-  bool woken = false;
-  while (!done)
-    woken = wait_slice(c, m, main_thread, done);
-  return woken;
+  uint64_t wakes_before = c.wakes.load();
+  Slice outcome = Slice::kAgain;
+  while (outcome == Slice::kAgain)
+    outcome = wait_slice(c, m, main_thread, wakes_before);
+  return outcome == Slice::kWoken;
 }
 
-void enter_wait(HostCondition& c) {
+// Counts the caller as a waiter unless the handle was destroyed meanwhile.
+bool enter_wait(tavix_handle handle, HostCondition& c) {
   GateLock gate;
+  if (Conditions.find(handle) != &c)
+    return false;
   ++c.waiters;
+  return true;
 }
 
 void leave_wait(HostCondition& c) {
@@ -245,12 +265,12 @@ void leave_wait(HostCondition& c) {
 }
 
 TAVIX_CALL int32_t condition_wait(tavix_handle cond_handle, tavix_handle mutex_handle) {
-  if (cond_handle == 0 || mutex_handle == 0)
-    return -1;
-  HostCondition& c = *as_condition(cond_handle);
-  HostMutex& m = *as_mutex(mutex_handle);
+  HostCondition* c = Conditions.find(cond_handle);
+  HostMutex* m = Mutexes.find(mutex_handle);
   // Waiting needs the caller's own lock; anything else would be undefined.
-  if (!held_by_caller(m))
+  if (c == nullptr || m == nullptr || !held_by_caller(*m))
+    return -1;
+  if (!enter_wait(cond_handle, *c))
     return -1;
   bool main_thread = current_thread() == kMainThreadSlot;
   if (main_thread) {
@@ -258,9 +278,8 @@ TAVIX_CALL int32_t condition_wait(tavix_handle cond_handle, tavix_handle mutex_h
   } else {
     worker_block_begin();
   }
-  enter_wait(c);
-  bool woken = wait_in_slices(c, m, main_thread);
-  leave_wait(c);
+  bool woken = wait_in_slices(*c, *m, main_thread);
+  leave_wait(*c);
   if (!main_thread && worker_block_end() != 0)
     return -1;
   if (workers_stopping())
@@ -271,8 +290,8 @@ TAVIX_CALL int32_t condition_wait(tavix_handle cond_handle, tavix_handle mutex_h
 }  // namespace
 
 void conditions_broadcast_all_locked() {
-  ++HostBroadcasts;
   for (HostCondition* c = HostConditions; c != nullptr; c = c->next) {
+    c->wakes.fetch_add(1);
     pthread_cond_broadcast(&c->cond);
   }
 }

@@ -53,6 +53,52 @@ TEST(Sync, DestroyRefusesWhatIsInUseOrGone) {
   });
 }
 
+// Values the host never issued, destroyed handles (also once their slot is
+// reused) and handles of the other kind: every slot refuses them and
+// touches nothing.
+TEST(Sync, ForeignStaleAndWrongKindHandlesAreRefused) {
+  run_in_host([](const tavix_api& api) {
+    tavix_handle live_mutex = api.mutex_create();
+    tavix_handle live_cond = api.condition_create();
+    tavix_handle dead_mutex = api.mutex_create();
+    tavix_handle dead_cond = api.condition_create();
+    EXPECT_EQ(api.mutex_destroy(dead_mutex), 0);
+    EXPECT_EQ(api.condition_destroy(dead_cond), 0);
+    tavix_handle reused_mutex = api.mutex_create();
+    tavix_handle reused_cond = api.condition_create();
+    EXPECT_NE(reused_mutex, dead_mutex);
+    EXPECT_NE(reused_cond, dead_cond);
+    int local = 0;
+    const tavix_handle not_mutexes[] = {
+        0xdeadbeef, 1,         ~tavix_handle{0}, reinterpret_cast<tavix_handle>(&local),
+        dead_mutex, live_cond, live_mutex + 256};
+    const tavix_handle not_conditions[] = {
+        0xdeadbeef, 1,          ~tavix_handle{0}, reinterpret_cast<tavix_handle>(&local),
+        dead_cond,  live_mutex, live_cond + 256};
+    EXPECT_EQ(api.mutex_lock(live_mutex), 0);
+    for (tavix_handle h : not_mutexes) {
+      SCOPED_TRACE(h);
+      EXPECT_EQ(api.mutex_lock(h), -1);
+      EXPECT_EQ(api.mutex_unlock(h), -1);
+      EXPECT_EQ(api.mutex_destroy(h), -1);
+      EXPECT_EQ(api.condition_wait(live_cond, h), -1);
+    }
+    for (tavix_handle h : not_conditions) {
+      SCOPED_TRACE(h);
+      EXPECT_EQ(api.condition_signal(h), -1);
+      EXPECT_EQ(api.condition_broadcast(h), -1);
+      EXPECT_EQ(api.condition_destroy(h), -1);
+      EXPECT_EQ(api.condition_wait(h, live_mutex), -1);
+    }
+    EXPECT_EQ(api.mutex_unlock(live_mutex), 0);
+    for (tavix_handle m : {live_mutex, reused_mutex})
+      EXPECT_EQ(api.mutex_destroy(m), 0);
+    for (tavix_handle c : {live_cond, reused_cond})
+      EXPECT_EQ(api.condition_destroy(c), 0);
+    return 0;
+  });
+}
+
 // Misuse is refused with -1 and leaves the lock with its holder.
 TEST(Sync, MisuseIsRefusedWithoutHarm) {
   run_in_host([](const tavix_api& api) {
