@@ -151,11 +151,9 @@ class FileLease {
   FILE* stream_;
 };
 
-// A read or write of size * count bytes that the buffer could really hold;
-// fread and fwrite do not check the product for overflow.
+// A read or write of size * count bytes (neither 0) that the buffer could
+// really hold; fread and fwrite do not check the product for overflow.
 bool transfer_valid(const void* buffer, uint64_t size, uint64_t count) {
-  if (size == 0 || count == 0)
-    return true;
   if (count > std::numeric_limits<size_t>::max() / size)
     return false;
   return buffer != nullptr;
@@ -269,6 +267,10 @@ TAVIX_CALL int32_t fs_close(tavix_handle handle) {
 }
 
 TAVIX_CALL uint64_t fs_read(void* buffer, uint64_t size, uint64_t count, tavix_handle handle) {
+  // Nothing to move: not even the handle is looked at, and a null buffer is
+  // never passed on to the system library.
+  if (size == 0 || count == 0)
+    return 0;
   FileLease file = transfer_lease(handle, buffer, size, count);
   if (!file)
     return 0;
@@ -281,6 +283,8 @@ TAVIX_CALL uint64_t fs_read(void* buffer, uint64_t size, uint64_t count, tavix_h
 
 TAVIX_CALL uint64_t fs_write(const void* buffer, uint64_t size, uint64_t count,
                              tavix_handle handle) {
+  if (size == 0 || count == 0)
+    return 0;
   FileLease file = transfer_lease(handle, buffer, size, count);
   if (!file)
     return 0;

@@ -1,5 +1,6 @@
 // The Linux host entry: builds the table, negotiates, runs the application
 // and releases what the host holds afterwards.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -70,7 +71,15 @@ void report_incompatible() {
 
 using namespace qorven;
 
-extern "C" TAVIX_CALL int32_t TavixRun(tavix_entry entry, const tavix_descriptor* descriptor) {
+namespace qorven {
+namespace {
+
+// One run at a time per process: a run started from inside another (its
+// entry, a worker, any other thread) would clear the table and reap the
+// workers of the run that is still going.
+std::atomic<bool> RunInProgress{false};
+
+int32_t run_application(tavix_entry entry, const tavix_descriptor* descriptor) {
   workers_allow();
   fill_table(Api);
   uint64_t offer = kOffer | tavix_linux_multimedia_init(&Api);
@@ -84,6 +93,17 @@ extern "C" TAVIX_CALL int32_t TavixRun(tavix_entry entry, const tavix_descriptor
     return 1;
   dispatch_discard_all();
   tavix_linux_multimedia_cleanup();
+  return exit_code;
+}
+
+}  // namespace
+}  // namespace qorven
+
+extern "C" TAVIX_CALL int32_t TavixRun(tavix_entry entry, const tavix_descriptor* descriptor) {
+  if (RunInProgress.exchange(true))
+    return 1;
+  int32_t exit_code = run_application(entry, descriptor);
+  RunInProgress = false;
   return exit_code;
 }
 

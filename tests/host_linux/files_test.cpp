@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "file_fixture.h"
@@ -459,6 +460,30 @@ TEST_F(Files, TransfersThatNoBufferCanHoldAreRefused) {
     EXPECT_EQ(api.fs_error(h), 0) << "the stream was never touched";
     EXPECT_EQ(api.fs_read(buffer, 2, 4, h), 4u);
     EXPECT_EQ(std::string(buffer, 8), "abcdefgh");
+    EXPECT_EQ(api.fs_close(h), 0);
+  });
+}
+
+// Zero bytes to move: 0 before anything else, with a null buffer, with or
+// without an open handle (the system library must never see the null).
+TEST_F(Files, ZeroLengthTransfersReturnZeroAtOnce) {
+  dir.write("f", "abc");
+  in_host([&](const tavix_api& api) {
+    tavix_handle h = api.fs_open(path("f").c_str(), "r+");
+    ASSERT_NE(h, 0u);
+    char buffer[1];
+    constexpr uint64_t kHalf = uint64_t{1} << 33;
+    for (tavix_handle handle : {h, tavix_handle{0}}) {
+      for (auto [size, count] : {std::pair<uint64_t, uint64_t>{0, 4}, {4, 0}, {0, 0}}) {
+        SCOPED_TRACE(testing::Message() << handle << " " << size << "x" << count);
+        EXPECT_EQ(api.fs_read(buffer, kHalf, kHalf, h), 0u);  // leaves EINVAL behind
+        EXPECT_EQ(api.fs_write(nullptr, size, count, handle), 0u);
+        EXPECT_EQ(api.fs_read(nullptr, size, count, handle), 0u);
+        EXPECT_EQ(api.fs_last_error(), uint64_t{EINVAL});
+      }
+    }
+    EXPECT_EQ(api.fs_error(h), 0);
+    EXPECT_EQ(api.fs_tell(h), 0);
     EXPECT_EQ(api.fs_close(h), 0);
   });
 }
