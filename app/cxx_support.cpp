@@ -12,35 +12,10 @@ char* gettext(const char* message) {
   return const_cast<char*>(message);
 }
 
-// The exception pool and the unwinder lock these around short sections that
-// never call the host, so no other thread can take a turn inside them.
-int pthread_mutex_lock(void*) {
-  return 0;
-}
-int pthread_mutex_unlock(void*) {
-  return 0;
-}
-
 // The application has no loader-visible unwind data; -1 makes the unwinder
 // search the tables that start registered.
 int _dl_find_object(void*, void*) {
   return -1;
-}
-
-// The exception globals without thread-local storage (the executable has no
-// TLS segment). One record for the application.
-struct exception_globals {
-  void* caught_exceptions;
-  unsigned int uncaught_exceptions;
-};
-
-exception_globals* __cxa_get_globals_fast() {
-  static exception_globals globals;
-  return &globals;
-}
-
-exception_globals* __cxa_get_globals() {
-  return __cxa_get_globals_fast();
 }
 
 }  // extern "C"
