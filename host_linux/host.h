@@ -22,6 +22,7 @@ extern tavix_api Api;
 
 // Each subsystem stores its own slots into the freshly cleared table.
 void console_fill_table(tavix_api& api);
+void heap_fill_table(tavix_api& api);
 void inert_fill_table(tavix_api& api);
 void threads_fill_table(tavix_api& api);
 void sync_fill_table(tavix_api& api);

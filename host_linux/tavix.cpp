@@ -52,6 +52,7 @@ void fill_table(tavix_api& api) {
   api.volume_count = 1;
   api.tick_rate = 1000000000;
   console_fill_table(api);
+  heap_fill_table(api);
   inert_fill_table(api);
   clock_fill_table(api);
   files_fill_table(api);
