@@ -150,7 +150,8 @@ TAVIX_CALL void gfx_present() {
   if (qorven::fb::Display == nullptr || ensure_window() != 0)
     return;
   compose_into_texture();
-  SDL_RenderClear(Renderer);
+  // The opaque texture covers the whole target, so clearing it first would
+  // show nothing and cost a pass over the frame.
   SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
   SDL_RenderPresent(Renderer);
 }
