@@ -54,13 +54,9 @@ struct PageStart {
   tavix_status status;
 };
 
-PageStart page_start(const WidePath& path, uint32_t first, const DirectoryStamp* stamp,
+PageStart page_start(const WidePath& path, uint32_t first, const DirectoryStamp& stamp,
                      WIN32_FIND_DATAW* found) {
-  HANDLE kept = INVALID_HANDLE_VALUE;
-  if (stamp != nullptr)
-    kept = dir_cursor_resume(path.get(), first, *stamp);
-  else
-    dir_cursor_close();
+  HANDLE kept = dir_cursor_resume(path.get(), first, stamp);
   if (kept != INVALID_HANDLE_VALUE)
     return {kept, first, search_next(kept, found), EFI_SUCCESS};
   const WidePath pattern = fs_search_pattern(path.get());
@@ -93,10 +89,9 @@ tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, ui
   const WidePath wide = fs_path(path);
   if (!wide)
     return EFI_OUT_OF_RESOURCES;
-  DirectoryStamp stamp;
-  const bool stamped = directory_stamp(wide_text(wide), &stamp);
+  const DirectoryStamp stamp = directory_stamp(attributes);
   WIN32_FIND_DATAW found;
-  PageStart start = page_start(wide, first, stamped ? &stamp : nullptr, &found);
+  PageStart start = page_start(wide, first, stamp, &found);
   if (start.search == INVALID_HANDLE_VALUE)
     return start.status;
   for (uint32_t position = start.position; start.have; ++position) {
@@ -107,7 +102,7 @@ tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, ui
         return stored;
       }
       if (++*count == capacity) {
-        if (stamped && dir_cursor_keep(start.search, wide.get(), position + 1, stamp))
+        if (dir_cursor_keep(start.search, wide.get(), position + 1, stamp))
           return EFI_SUCCESS;
         return close_search(start.search);
       }

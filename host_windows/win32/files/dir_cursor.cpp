@@ -30,8 +30,7 @@ uint64_t ticks(const FILETIME& time) {
 }
 
 bool same_directory(const DirectoryStamp& a, const DirectoryStamp& b) {
-  return a.volume == b.volume && a.index_high == b.index_high && a.index_low == b.index_low &&
-         ticks(a.written) == ticks(b.written);
+  return ticks(a.created) == ticks(b.created) && ticks(a.written) == ticks(b.written);
 }
 
 size_t units_with_nul(const char16_t* text) {
@@ -48,23 +47,11 @@ bool same_path(const char16_t* a, const char16_t* b) {
 
 }  // namespace
 
-bool directory_stamp(const wchar_t* path, DirectoryStamp* stamp) {
+DirectoryStamp directory_stamp(const WIN32_FILE_ATTRIBUTE_DATA& attributes) {
   FILETIME taken;
   GetSystemTimeAsFileTime(&taken);
-  HANDLE directory = CreateFileW(path, FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE)
-    return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(directory, &info) != 0;
-  CloseHandle(directory);
-  if (!known)
-    return false;
-  *stamp = DirectoryStamp{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
-                          info.ftLastWriteTime,
-                          ticks(taken) >= ticks(info.ftLastWriteTime) + kTimestampGrain};
-  return true;
+  return DirectoryStamp{attributes.ftCreationTime, attributes.ftLastWriteTime,
+                        ticks(taken) >= ticks(attributes.ftLastWriteTime) + kTimestampGrain};
 }
 
 HANDLE dir_cursor_resume(const char16_t* path, uint32_t first, const DirectoryStamp& now) {

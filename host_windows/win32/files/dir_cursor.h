@@ -8,19 +8,18 @@
 
 namespace qorven {
 
-// Which directory a path names and when it last changed.
+// When the directory a path names was made and last changed, and whether
+// that change is old enough to be told from any later one.
 struct DirectoryStamp {
-  DWORD volume;
-  DWORD index_high;
-  DWORD index_low;
+  FILETIME created;
   FILETIME written;
   // The last change was at least a timestamp grain before the stamp was
   // taken, so that any later change shows as a different time.
   bool settled;
 };
 
-// False when the directory cannot be opened to be identified.
-bool directory_stamp(const wchar_t* path, DirectoryStamp* stamp);
+// The stamp of a directory from its attribute data, taken now.
+DirectoryStamp directory_stamp(const WIN32_FILE_ATTRIBUTE_DATA& attributes);
 
 // The open search that yields entry `first` of `path` next, taken out of the
 // cursor; INVALID_HANDLE_VALUE (and the cursor closed) unless the last page
