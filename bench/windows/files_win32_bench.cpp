@@ -46,18 +46,18 @@ double median_ms(const std::function<void()>& loop) {
 }
 
 void report(const char* name, double slots, double direct) {
-  std::printf("%-34s slots %9.2f ms  direct %9.2f ms  ratio %.2f\n", name, slots, direct,
+  std::printf("%-38s slots %9.2f ms  direct %9.2f ms  ratio %.2f\n", name, slots, direct,
               slots / direct);
 }
 
-// The directory's last change an hour back, as for a folder left alone.
-void settle(const wchar_t* dir) {
+// Dates the directory's last change `seconds_back` before now.
+void date_last_change(const wchar_t* dir, uint64_t seconds_back) {
   HANDLE handle = CreateFileW(dir, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   ULARGE_INTEGER back{{now.dwLowDateTime, now.dwHighDateTime}};
-  back.QuadPart -= 3600ull * 10'000'000;
+  back.QuadPart -= seconds_back * 10'000'000;
   const FILETIME written{back.LowPart, back.HighPart};
   SetFileTime(handle, nullptr, nullptr, &written);
   CloseHandle(handle);
@@ -71,15 +71,15 @@ void make_directory(const std::wstring& dir) {
   }
 }
 
-uint32_t page_through_slots(const char* dir) {
+uint32_t page_through_slots(const char* dir, uint32_t capacity = kPage) {
   path_entry page[kPage];
   uint32_t total = 0;
-  for (uint32_t first = 0;; first += kPage) {
+  for (uint32_t first = 0;; first += capacity) {
     uint32_t count = 0;
-    if (fs_read_dir_batch(dir, first, page, kPage, &count) != EFI_SUCCESS)
+    if (fs_read_dir_batch(dir, first, page, capacity, &count) != EFI_SUCCESS)
       return 0;
     total += count;
-    if (count < kPage)
+    if (count < capacity)
       return total;
   }
 }
@@ -149,12 +149,20 @@ int main() {
     std::printf("the listing does not hold %d entries\n", kEntries);
     return 1;
   }
-  const double fresh = median_ms([] { page_through_slots("many"); });
+  // A directory changed in the last two seconds is walked from its start for
+  // every page; one left alone lets each page go on from the last.
   const double direct = median_ms([] { list_directly(L"many"); });
-  report("10,000 entries, changed just now", fresh, direct);
-  settle(L"many");
-  const double settled = median_ms([] { page_through_slots("many"); });
-  report("10,000 entries, left alone", settled, direct);
+  for (const uint32_t capacity : {kPage, 16u}) {
+    const double changed = median_ms([capacity] {
+      date_last_change(L"many", 0);
+      page_through_slots("many", capacity);
+    });
+    date_last_change(L"many", 3600);
+    const double left_alone = median_ms([capacity] { page_through_slots("many", capacity); });
+    const std::string pages = "10,000 entries, " + std::to_string(capacity) + " a page, ";
+    report((pages + "changed").c_str(), changed, direct);
+    report((pages + "left alone").c_str(), left_alone, direct);
+  }
 
   std::vector<char> block(kBlock, 'x');
   const double slots_write = median_ms([&] { write_slots("data", block); });
