@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pages.h"
@@ -35,11 +36,17 @@ bool Image::spans(uint64_t vaddr, uint64_t count, uint64_t element_size) const {
          count <= (layout_.high - vaddr) / element_size;
 }
 
+// The loads are in ascending order and apart (checked with the file), so a
+// search is logarithmic: every relocation asks, and a crafted file may
+// hold thousands of segments.
 const ProgramHeader* Image::load_segment_at(uint64_t vaddr) const {
-  for (const ProgramHeader& segment : layout_.loads)
-    if (vaddr >= segment.p_vaddr && vaddr - segment.p_vaddr < segment.p_memsz)
-      return &segment;
-  return nullptr;
+  auto after = std::upper_bound(
+      layout_.loads.begin(), layout_.loads.end(), vaddr,
+      [](uint64_t address, const ProgramHeader& segment) { return address < segment.p_vaddr; });
+  if (after == layout_.loads.begin())
+    return nullptr;
+  const ProgramHeader& segment = *(after - 1);
+  return vaddr - segment.p_vaddr < segment.p_memsz ? &segment : nullptr;
 }
 
 uint64_t Image::file_bytes_from(uint64_t vaddr) const {
