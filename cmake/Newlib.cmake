@@ -29,10 +29,12 @@ endif()
 
 # -fPIE: applications are PIEs. --noexecstack: newlib's x86_64 assembly has no
 # GNU-stack note. MISSING_SYSCALL_NAMES makes _write_r call write and so on;
-# malloc and abort come from the application runtime.
+# malloc and abort come from the application runtime. HAVE_BLKSIZE lets
+# stdio size its buffers by what fstat says (the standard C layer asks for
+# 64 KiB on files; without it every stream gets 1 KiB).
 set(TAVIX_NEWLIB_CFLAGS
     "-O2 -g -fPIE -Wa,--noexecstack -fno-stack-protector -ffunction-sections -fdata-sections"
-    " -DMISSING_SYSCALL_NAMES -DMALLOC_PROVIDED -DABORT_PROVIDED")
+    " -DMISSING_SYSCALL_NAMES -DMALLOC_PROVIDED -DABORT_PROVIDED -DHAVE_BLKSIZE")
 string(CONCAT TAVIX_NEWLIB_CFLAGS ${TAVIX_NEWLIB_CFLAGS})
 
 set(_tavix_newlib_script ${CMAKE_CURRENT_LIST_DIR}/build-newlib.sh)

@@ -1,4 +1,4 @@
-# tavix_add_application(<name> SOURCES <file>... [OUTPUT_DIRECTORY <dir>]
+# tavix_add_application(<name> SOURCES <file>... [STDC] [OUTPUT_DIRECTORY <dir>]
 #                       [WINDOWS [GUI]])
 #
 # Builds a TAVIX application: a position-independent executable from C or C++
@@ -6,8 +6,13 @@
 # libqorven.so, found beside it through its $ORIGIN run path. Its only export
 # is tavix_elf_entry, and it holds no system call or thread-register access
 # outside its Linux start-up, so that it also runs on Windows: the build
-# checks both. The sources supply
-# tavix_cpp_main (see <tavix/application.h>).
+# checks both. The sources supply tavix_cpp_main (see <tavix/application.h>),
+# or with STDC a C main.
+#
+# STDC links the standard C layer (see <tavix/stdc.h>): files, directories,
+# exit status, clock and main(argc, argv) for ported C programs. It is a
+# keyword rather than a target to link because it must come before newlib in
+# the link, to take the place of newlib's own remove and rename.
 #
 # Inside the TAVIX build, applications land beside the host library; from an
 # installed package (find_package(Tavix)), the build copies the installed
@@ -57,11 +62,14 @@ function(_tavix_pack_for_windows name directory graphical)
 endfunction()
 
 function(tavix_add_application name)
-  cmake_parse_arguments(ARG "WINDOWS;GUI" "OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "STDC;WINDOWS;GUI" "OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "tavix_add_application(${name}): no SOURCES")
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_STDC)
+    target_link_libraries(${name} PRIVATE Tavix::stdc)
+  endif()
   target_link_libraries(${name} PRIVATE Tavix::application)
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX BUILD_WITH_INSTALL_RPATH ON
                                            INSTALL_RPATH "$ORIGIN")

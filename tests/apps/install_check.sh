@@ -47,6 +47,8 @@ fi
 bash "$here/expect_run.sh" "${environment[@]}" --exit 3 --stdout "hello [one two]\\n" -- \
   "$outside/hello" one two
 bash "$here/expect_run.sh" "${environment[@]}" --stdout "caught outside\\n" -- "$outside/greet"
+(cd "$scratch" && bash "$here/expect_run.sh" "${environment[@]}" --exit 5 \
+  --stdout "hello from a file\\n" -- "$outside/files" hello)
 # The installed loader finds the installed host library from its own place.
 mkdir "$scratch/alone" && cp "$outside/hello" "$scratch/alone/"
 bash "$here/expect_run.sh" "${environment[@]}" --exit 3 --stdout "hello [three]\\n" -- \

@@ -1,0 +1,100 @@
+// Directory listing on the host's batch listing, a page at a time.
+#include <dirent.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "layer.h"
+
+using tavix_app::Api;
+using namespace tavix_stdc;
+
+namespace {
+
+// The largest page the host serves.
+constexpr uint32_t kPage = 64;
+
+}  // namespace
+
+struct tavix_directory {
+  char path[kPathMax];
+  path_entry page[kPage];
+  // Entries before the page, on the page, and read from it.
+  uint32_t first;
+  uint32_t count;
+  uint32_t next;
+  bool ended;
+  // Why the listing ended early, told once the entries before it are read.
+  uint64_t failure;
+  struct dirent entry;
+};
+
+namespace {
+
+// Reads the page after the current one; false at the end or on an error
+// (errno set then).
+bool next_page(DIR* directory) {
+  if (directory->ended) {
+    if (directory->failure != EFI_SUCCESS)
+      fail_with_path_status(directory->path, directory->failure);
+    return false;
+  }
+  directory->first += directory->count;
+  directory->next = 0;
+  uint64_t status = Api->fs_read_dir_batch(directory->path, directory->first, directory->page,
+                                           kPage, &directory->count);
+  // A failure keeps what the host stored before it; the listing ends after.
+  directory->ended = status != EFI_SUCCESS || directory->count < kPage;
+  directory->failure = status;
+  if (directory->count == 0)
+    return next_page(directory);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+DIR* opendir(const char* path) {
+  if (!path_acceptable(path))
+    return nullptr;
+  path_entry entry;
+  uint64_t status = Api->fs_stat_path(path, &entry);
+  if (status != EFI_SUCCESS) {
+    fail_with_path_status(path, status);
+    return nullptr;
+  }
+  if (entry.directory == 0) {
+    fail_with(ENOTDIR);
+    return nullptr;
+  }
+  auto* directory = static_cast<DIR*>(calloc(1, sizeof(DIR)));
+  if (directory == nullptr)
+    return nullptr;
+  strcpy(directory->path, path);
+  return directory;
+}
+
+struct dirent* readdir(DIR* directory) {
+  if (directory->next == directory->count && !next_page(directory))
+    return nullptr;
+  const path_entry& found = directory->page[directory->next++];
+  directory->entry = {};
+  directory->entry.d_ino = directory->first + directory->next;
+  directory->entry.d_type = found.directory != 0 ? DT_DIR : DT_REG;
+  memcpy(directory->entry.d_name, found.name, sizeof found.name);
+  return &directory->entry;
+}
+
+void rewinddir(DIR* directory) {
+  directory->first = directory->count = directory->next = 0;
+  directory->ended = false;
+  directory->failure = EFI_SUCCESS;
+}
+
+int closedir(DIR* directory) {
+  free(directory);
+  return 0;
+}
+
+}  // extern "C"

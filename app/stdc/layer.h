@@ -1,0 +1,39 @@
+// What the standard C layer's files share: failing with an error number, the
+// path checks and the descriptor table's entry points.
+#ifndef TAVIX_STDC_LAYER_H
+#define TAVIX_STDC_LAYER_H
+
+#include <stdint.h>
+
+#include "runtime.h"
+
+namespace tavix_stdc {
+
+// The host names no path longer, and a path entry holds no longer name.
+constexpr size_t kPathMax = 4096;
+constexpr size_t kNameMax = 255;
+// stdio's buffer for files opened through the layer (newlib's default is
+// 1 KiB, a host call per kibibyte).
+constexpr int kFileBuffer = 64 * 1024;
+
+// Sets errno and returns -1.
+int fail_with(int error);
+// The same with the error number of the host's last-error value.
+int fail_with_last_error();
+
+// Whether the path can be handed to the host; if not, errno says why (ENOENT
+// for an empty path, ENAMETOOLONG for a name over 255 bytes or a path over
+// 4095), the same on both hosts.
+bool path_acceptable(const char* path);
+
+// errno for a failed status-returning path slot. A missing entry is ENOTDIR
+// when the path runs through a file, which the status alone cannot tell.
+int fail_with_path_status(const char* path, uint64_t status);
+
+// Makes a descriptor for an open handle; remove_path (owned by the table
+// from then on, may be null) names a file to remove when it closes.
+int descriptor_attach(tavix_handle handle, int flags, char* remove_path);
+
+}  // namespace tavix_stdc
+
+#endif
