@@ -49,6 +49,9 @@ set(TAVIX_NEWLIB_DIR ${CMAKE_BINARY_DIR}/newlib/${_tavix_newlib_key})
 set(TAVIX_NEWLIB_INCLUDE_DIR ${TAVIX_NEWLIB_DIR}/install/x86_64-elf/include)
 set(TAVIX_NEWLIB_LIB_DIR ${TAVIX_NEWLIB_DIR}/install/x86_64-elf/lib)
 set(TAVIX_NEWLIB_LIBRARIES ${TAVIX_NEWLIB_LIB_DIR}/libc.a ${TAVIX_NEWLIB_LIB_DIR}/libm.a)
+# For the tests that hold the application side's string functions against
+# newlib's own.
+set_property(GLOBAL PROPERTY TAVIX_NEWLIB_LIBC ${TAVIX_NEWLIB_LIB_DIR}/libc.a)
 
 get_filename_component(_tavix_newlib_name ${TAVIX_NEWLIB_TARBALL} NAME)
 add_custom_command(

@@ -1,0 +1,52 @@
+// The C library's memcpy, memmove, memset, memcmp, strlen and strchr, on the
+// kernels for this processor (newlib's own copy a byte or a word at a time).
+// The choice is made once, on the first call, which comes early in the run.
+#include <string.h>
+
+#include "string_kernels.h"
+
+namespace {
+
+using tavix_fast_string::Kernels;
+
+const Kernels* Chosen = nullptr;
+
+const Kernels& kernels() {
+  // Threads that race here choose the same set.
+  const Kernels* chosen = __atomic_load_n(&Chosen, __ATOMIC_RELAXED);
+  if (chosen == nullptr) {
+    chosen = &tavix_fast_string::kernels_for(tavix_fast_string::cpu_features());
+    __atomic_store_n(&Chosen, chosen, __ATOMIC_RELAXED);
+  }
+  return *chosen;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* memcpy(void* destination, const void* source, size_t length) {
+  return kernels().copy(destination, source, length);
+}
+
+void* memmove(void* destination, const void* source, size_t length) {
+  return kernels().move(destination, source, length);
+}
+
+void* memset(void* destination, int byte, size_t length) {
+  return kernels().fill(destination, byte, length);
+}
+
+int memcmp(const void* left, const void* right, size_t length) {
+  return kernels().compare(left, right, length);
+}
+
+size_t strlen(const char* text) {
+  return kernels().length(text);
+}
+
+char* strchr(const char* text, int character) {
+  return kernels().find_char(text, character);
+}
+
+}  // extern "C"

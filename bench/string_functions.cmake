@@ -1,0 +1,3 @@
+tavix_add_benchmark(string_functions_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_functions_bench.cpp
+  LIBS tavix_string_kernels)
