@@ -6,14 +6,16 @@ endfunction()
 tavix_add_stdc_probe(stdc_files stdc/files.c)
 tavix_add_stdc_probe(stdc_exits stdc/exits.cpp)
 tavix_add_stdc_probe(stdc_bad_input stdc/bad_input.c)
-set(IN_SCRATCH ${CMAKE_CURRENT_SOURCE_DIR}/stdc/in_scratch.sh)
+# The wrapper scripts run outside the host's environment (a preloaded
+# sanitizer runtime would check bash itself); env hands it to the program.
+set(IN_SCRATCH bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/in_scratch.sh env ${TAVIX_HOST_RUN_ENVIRONMENT})
 
 string(CONCAT _files_expected
   "written up to 5000\\nline 500: 0500\\nline 501: WXYZ\\nlast line: 0999\\n"
   "size 5009, regular 1\\nlisting: other.bin renamed.txt\\nlisting: renamed.txt\\n"
   "read 4 bytes: 0 1 2 255, eof 1\\ngone: 1\\nlisting:\\n")
-tavix_expect_run(app_stdc.files HOST_RUN --stdout "${_files_expected}" --
-                 bash ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_files)
+tavix_expect_run(app_stdc.files FAKE_RUN --stdout "${_files_expected}" --
+                 ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_files)
 
 foreach(case IN ITEMS main nested atexit)
   tavix_expect_run(app_stdc.exit_from_${case} HOST_RUN --exit 3
@@ -26,14 +28,14 @@ tavix_expect_run(app_stdc.return_from_main HOST_RUN --exit 4
 
 add_test(NAME app_stdc.bad_input
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/expect_bad_input.sh ${EXPECT_RUN}
-                 ${TAVIX_PROBE_HOST_DIR}/stdc_bad_input)
-set_tests_properties(app_stdc.bad_input PROPERTIES ENVIRONMENT "${TAVIX_HOST_RUN_ENVIRONMENT}"
-                                                   TIMEOUT 120)
+                 ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_bad_input)
+set_tests_properties(app_stdc.bad_input PROPERTIES TIMEOUT 120)
 
 tavix_add_stdc_probe(stdc_services stdc/services.c)
 string(CONCAT _services_expected
   "argc 4: [program] [one] [] [three]\\nprompt> echo first line\\necho secondinput ended\\n"
   "clock advances: 1\\ntime after 2020: 1\\nsystem(NULL): 0\\ngetenv: null\\n"
   "tmpfile reads back: kept for a while\\n")
-tavix_expect_run(app_stdc.services HOST_RUN --stdout "${_services_expected}" --
-                 bash -c "printf 'first line\\nsecond' | bash ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_services one '' three")
+list(JOIN IN_SCRATCH " " _in_scratch_line)
+tavix_expect_run(app_stdc.services FAKE_RUN --stdout "${_services_expected}" --
+                 bash -c "printf 'first line\\nsecond' | ${_in_scratch_line} ${TAVIX_PROBE_HOST_DIR}/stdc_services one '' three")

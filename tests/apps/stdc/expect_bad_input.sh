@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# expect_bad_input.sh EXPECT_RUN APPLICATION: runs bad_input in a scratch
-# folder and compares what it prints. The permission bits do not stop a
+# expect_bad_input.sh EXPECT_RUN IN_SCRATCH-COMMAND...: runs bad_input
+# through the given command (a scratch-folder wrapper and the application)
+# and compares what it prints. The permission bits do not stop a
 # privileged user, so for one the read-only file opens for writing.
 set -euo pipefail
-expect_run=$1 application=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+expect_run=$1
+shift
 read_only=EACCES
 ((EUID == 0)) && read_only=succeeded
 expected="full table: EMFILE
@@ -28,4 +29,4 @@ read closed descriptor: EBADF
 rename missing: ENOENT
 "
 # expect_run.sh takes printf escapes, and a final newline must survive it.
-exec bash "$expect_run" --stdout "${expected//$'\n'/\\n}" -- bash "$here/in_scratch.sh" "$application"
+exec bash "$expect_run" --stdout "${expected//$'\n'/\\n}" -- "$@"
