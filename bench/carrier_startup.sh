@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# carrier_startup.sh [RUNS]: whole-process start-up of the example, run to
+# its end: as the Linux tree runs it (directly under libqorven.so, and
+# through tavix-load under the stand-in host of the tests), and packed by
+# the Windows tree under Wine (its server already up) beside the stand-in
+# qorven.dll, and beside the real one where the tree has it. The stand-in
+# hosts do no start-up work of their own, so those two ways compare the
+# loaders: tavix-load against the carrier with Wine's process start.
+# Prints each way's quartiles in milliseconds over RUNS runs (default 40),
+# the ways interleaved so that a burst of load elsewhere touches them alike.
+# Needs build/ and build-windows/ built.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runs=${1:-40}
+linux=$root/build/bin
+prefix=$root/build-windows/wine
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ways=(linux_direct linux_loader_stand_in wine_carrier_stand_in)
+[[ -e $root/build-windows/carrier-apps/example.exe ]] && ways+=(wine_carrier_qorven)
+run_way() {
+  case $1 in
+    linux_direct) "$linux/example" ;;
+    linux_loader_stand_in)
+      "$linux/tavix-load" --host "$root/build/tests-apps/fake/libqorven.so" "$linux/example" ;;
+    wine_carrier_stand_in) wine "$root/build-windows/carrier-fake/example.exe" ;;
+    wine_carrier_qorven) wine "$root/build-windows/carrier-apps/example.exe" ;;
+  esac >/dev/null 2>&1
+}
+# Makes the prefix if needed and starts the server, which then stays up.
+bash "$root/scripts/wine-run.sh" "$prefix" cmd /c exit >/dev/null 2>&1
+export WINEPREFIX=$prefix WINEDEBUG=-all
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# Warms the caches; a way that fails is left out (a refused run is no start-up).
+working=()
+for way in "${ways[@]}"; do
+  if run_way "$way"; then working+=("$way"); else echo "left out: $way fails"; fi
+done
+ways=("${working[@]}")
+for ((run = 0; run < runs; ++run)); do
+  for way in "${ways[@]}"; do
+    start=$(date +%s%N)
+    run_way "$way"
+    echo $((($(date +%s%N) - start) / 1000)) >>"$scratch/$way"
+  done
+done
+printf '%-22s %8s %8s %8s   (ms, %d runs)\n' way q1 median q3 "$runs"
+for way in "${ways[@]}"; do
+  sort -n "$scratch/$way" | awk -v way="$way" '
+    { v[NR] = $1 }
+    END { printf "%-22s %8.1f %8.1f %8.1f\n", way, v[int(NR / 4) + 1] / 1000,
+          v[int(NR / 2) + 1] / 1000, v[int(3 * NR / 4) + 1] / 1000 }'
+done
