@@ -1,0 +1,42 @@
+#include "heap_pages.h"
+
+#include <windows.h>
+
+#include "console.h"
+#include "host_run.h"
+#include "program_heap.h"
+
+namespace qorven {
+namespace {
+
+bool heap_fill_table(HostRun& run) {
+  program_heap_init(&ProgramHeap, heap_pages_allocate, heap_pages_release);
+  run.api.heap_alloc = api_heap_allocate;
+  run.api.heap_calloc = api_heap_calloc;
+  run.api.heap_realloc = api_heap_reallocate;
+  run.api.heap_free = api_heap_free;
+  return true;
+}
+
+void heap_run_end(HostRun&) {
+  if (program_heap_cleanup(&ProgramHeap) != 0)
+    host_report("TAVIX Windows: program heap cleanup failed; memory retained.\n");
+}
+
+}  // namespace
+
+extern const HostSubsystem HeapSubsystem{heap_fill_table, nullptr, heap_run_end};
+
+void* heap_pages_allocate(uint64_t pages) {
+  return VirtualAlloc(nullptr, pages * kProgramHeapPageSize, MEM_RESERVE | MEM_COMMIT,
+                      PAGE_READWRITE);
+}
+
+int heap_pages_release(void* base, uint64_t) {
+  if (VirtualFree(base, 0, MEM_RELEASE))
+    return 0;
+  host_report("TAVIX Windows: program heap release failed.\n");
+  return -1;
+}
+
+}  // namespace qorven

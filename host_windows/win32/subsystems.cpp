@@ -1,0 +1,52 @@
+// Every subsystem of the Windows host, in the order of a run's life: the
+// table is filled, the run started and ended walking this list front to
+// back. The console comes before all of them and goes after them (TavixRun).
+#include "host_run.h"
+
+namespace qorven {
+
+extern const HostSubsystem ClockSubsystem;
+extern const HostSubsystem ThreadsSubsystem;
+extern const HostSubsystem HeapSubsystem;
+extern const HostSubsystem InputPresenceSubsystem;
+extern const HostSubsystem ArgumentsSubsystem;
+
+namespace {
+
+// Files and volumes join after the input presence values, the window and
+// then audio after the argument text: a subsystem that is not here leaves
+// its slots null and offers none of its services.
+const HostSubsystem* const Subsystems[] = {
+    &ClockSubsystem,          // the counter; time, delay and sleep slots
+    &ThreadsSubsystem,        // scheduler, sync and dispatch; thread_cleanup ends first
+    &HeapSubsystem,           // the program heap; its clean-up report
+    &InputPresenceSubsystem,  // keyboard_caps, mouse_caps
+    &ArgumentsSubsystem,      // the argument text of the command line
+};
+
+}  // namespace
+
+bool subsystems_fill_table(HostRun& run) {
+  for (const HostSubsystem* subsystem : Subsystems) {
+    if (subsystem->fill_table != nullptr && !subsystem->fill_table(run))
+      return false;
+  }
+  return true;
+}
+
+bool subsystems_run_start(HostRun& run) {
+  for (const HostSubsystem* subsystem : Subsystems) {
+    if (subsystem->run_start != nullptr && !subsystem->run_start(run))
+      return false;
+  }
+  return true;
+}
+
+void subsystems_run_end(HostRun& run) {
+  for (const HostSubsystem* subsystem : Subsystems) {
+    if (subsystem->run_end != nullptr)
+      subsystem->run_end(run);
+  }
+}
+
+}  // namespace qorven

@@ -1,0 +1,69 @@
+// The scheduler, its mutexes and conditions and the main-thread dispatch
+// queue: their slots, and the scheduler's life around the entry.
+#include <immintrin.h>
+
+#include "clock.h"
+#include "console.h"
+#include "dispatch.h"
+#include "host_run.h"
+#include "sync.h"
+#include "thread.h"
+
+namespace qorven {
+namespace {
+
+using namespace windows;
+
+constexpr unsigned kDefaultMxcsr = 0x1F80;  // every exception masked, round to nearest
+
+bool threads_fill_table(HostRun& run) {
+  dispatch_clear_requests();
+  tavix_api& api = run.api;
+  api.thread_create = thread_create;
+  api.thread_yield = thread_yield;
+  api.thread_join = thread_join;
+  api.thread_self = thread_self;
+  api.mutex_create = thread_mutex_create;
+  api.mutex_destroy = thread_mutex_destroy;
+  api.mutex_lock = thread_mutex_lock;
+  api.mutex_unlock = thread_mutex_unlock;
+  api.condition_create = thread_condition_create;
+  api.condition_destroy = thread_condition_destroy;
+  api.condition_wait = thread_condition_wait;
+  api.condition_signal = thread_condition_signal;
+  api.condition_broadcast = thread_condition_broadcast;
+  api.dispatch_submit = dispatch_submit;
+  api.dispatch_wait = dispatch_wait;
+  api.dispatch_poll = dispatch_poll;
+  return true;
+}
+
+// The application starts from the platform's default floating-point state,
+// whatever the program that carries it did before.
+void reset_floating_point() {
+  asm volatile("fninit");
+  _mm_setcsr(kDefaultMxcsr);
+}
+
+bool threads_run_start(HostRun& run) {
+  reset_floating_point();
+  if (thread_initialize(text_write, time_ns, runtime_sleep) != 0)
+    return false;
+  thread_main_work_configure(dispatch_poll);
+  run.api.runtime_sleep = thread_sleep;
+  return true;
+}
+
+void threads_run_end(HostRun& run) {
+  if (!Active)
+    return;
+  if (thread_cleanup() != 0)
+    run.exit_code = 1;
+  thread_main_work_configure(nullptr);
+}
+
+}  // namespace
+
+extern const HostSubsystem ThreadsSubsystem{threads_fill_table, threads_run_start, threads_run_end};
+
+}  // namespace qorven

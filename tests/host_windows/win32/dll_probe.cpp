@@ -1,0 +1,188 @@
+// A program that runs one case under qorven.dll's TavixRun, with an entry
+// and a descriptor of its own: the case is named by TAVIX_PROBE, so that the
+// command line is the test's to choose. What it prints and its exit code are
+// what the tests compare.
+#include <windows.h>
+
+#include <tavix/tavix.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Everything the host offers without a window or audio.
+constexpr uint64_t kServicesWithoutWindow = 0x6D;
+
+const tavix_api* Api = nullptr;
+int32_t ExitCode = 0;
+
+void say(const std::string& text) {
+  Api->text_write(text.c_str());
+}
+
+int32_t return_exit_code(const tavix_api* api) {
+  Api = api;
+  return ExitCode;
+}
+
+int32_t print_arguments(const tavix_api* api) {
+  Api = api;
+  say("[" + std::string(api->arguments) + "]");
+  return 0;
+}
+
+// Bits of the result name the checks that failed.
+int32_t write_text(const tavix_api* api) {
+  api->text_write("a\nb");
+  api->text_write("");
+  api->text_write(nullptr);
+  return (api->text_style(6) == -1 ? 0 : 1) | (api->text_style(3) == 0 ? 0 : 2);
+}
+
+// Turning the main fiber back into a thread behind the scheduler's back
+// makes its clean-up fail.
+int32_t leave_the_fiber(const tavix_api*) {
+  return ConvertFiberToThread() ? 0 : 1;
+}
+
+// Bits of the result name the checks that failed.
+int32_t read_clocks(const tavix_api* api) {
+  const uint64_t first = api->time_ns();
+  const uint64_t second = api->time_ns();
+  const uint64_t waited = api->time_delay(2000000);
+  const uint64_t third = api->time_ns();
+  date_time now{};
+  const int32_t filled = api->time_now(&now);
+  const uint64_t unix_ns = api->time_unix();
+  std::printf("%04u-%02u-%02u %02u:%02u:%02u.%09u %u %llu\n", unsigned{now.year},
+              unsigned{now.month}, unsigned{now.day}, unsigned{now.hour}, unsigned{now.minute},
+              unsigned{now.second}, now.nanosecond, unsigned{now.weekday},
+              static_cast<unsigned long long>(unix_ns));
+  std::fflush(stdout);
+  // Started within the last ten seconds, however loaded the machine.
+  return (first < 10000000000ull ? 0 : 1) | (second >= first ? 0 : 2) |
+         (waited >= 2000000 ? 0 : 4) | (third - second >= waited ? 0 : 8) | (filled == 0 ? 0 : 16) |
+         (api->time_now(nullptr) == -1 ? 0 : 32) | (now.nanosecond % 1000000 == 0 ? 0 : 64) |
+         (api->tick_rate > 0 && api->time_ticks() > 0 ? 0 : 128);
+}
+
+MEMORY_BASIC_INFORMATION query(const void* address) {
+  MEMORY_BASIC_INFORMATION region{};
+  VirtualQuery(address, &region, sizeof region);
+  return region;
+}
+
+// The first block of a fresh region sits right after its 32-byte header, at
+// the start of the reservation. Bits of the result name the failed checks.
+int32_t use_heap_pages(const tavix_api* api) {
+  auto* block = static_cast<char*>(api->heap_alloc(100000));
+  if (block == nullptr)
+    return 1;
+  std::memset(block, 0x5A, 100000);
+  const MEMORY_BASIC_INFORMATION held = query(block);
+  int32_t failed = 0;
+  failed |= held.AllocationBase == block - 32 ? 0 : 2;
+  failed |= held.State == MEM_COMMIT && held.Protect == PAGE_READWRITE ? 0 : 4;
+  failed |= api->heap_free(block) == 0 ? 0 : 8;
+  failed |= query(held.AllocationBase).State == MEM_FREE ? 0 : 16;
+  return failed;
+}
+
+// The region goes back to the system behind the heap's back, so that the
+// heap's own release at the end fails.
+int32_t steal_heap_pages(const tavix_api* api) {
+  auto* block = static_cast<char*>(api->heap_alloc(64));
+  return block != nullptr && VirtualFree(block - 32, 0, MEM_RELEASE) ? 7 : 1;
+}
+
+struct DescriptorCase {
+  const char* name;
+  bool entry;
+  bool descriptor;
+  tavix_descriptor value;
+};
+
+constexpr tavix_descriptor kFitting{
+    32, 1, 0, TAVIX_STARTUP_API_BYTES, TAVIX_STARTUP_API_LEVEL, kServicesWithoutWindow};
+
+tavix_descriptor changed(tavix_descriptor descriptor, void (*change)(tavix_descriptor&)) {
+  change(descriptor);
+  return descriptor;
+}
+
+const DescriptorCase DescriptorCases[] = {
+    {"fitting", true, true, kFitting},
+    {"null_entry", false, true, kFitting},
+    {"null_descriptor", true, false, kFitting},
+    {"null_both", false, false, kFitting},
+    {"size_16", true, true, changed(kFitting, [](tavix_descriptor& d) { d.size = 16; })},
+    {"size_16_parallel", true, true,
+     changed(kFitting,
+             [](tavix_descriptor& d) {
+               d.size = 16;
+               d.services |= SERVICE_PARALLEL_THREADS;
+             })},
+    {"parallel", true, true,
+     changed(kFitting, [](tavix_descriptor& d) { d.services |= SERVICE_PARALLEL_THREADS; })},
+    {"size_40_parallel", true, true,
+     changed(kFitting,
+             [](tavix_descriptor& d) {
+               d.size = 40;
+               d.services |= SERVICE_PARALLEL_THREADS;
+             })},
+    {"minor_1", true, true, changed(kFitting, [](tavix_descriptor& d) { d.version_minor = 1; })},
+    {"api_24", true, true, changed(kFitting, [](tavix_descriptor& d) { d.api_level = 24; })},
+    {"bytes_1577", true, true, changed(kFitting, [](tavix_descriptor& d) { d.api_bytes = 1577; })},
+    {"largest", true, true,
+     changed(kFitting,
+             [](tavix_descriptor& d) {
+               d.api_bytes = TAVIX_API_SIZE;
+               d.api_level = TAVIX_API_LEVEL;
+             })},
+    {"graphics", true, true,
+     changed(kFitting, [](tavix_descriptor& d) { d.services |= SERVICE_GRAPHICS; })},
+    {"audio", true, true,
+     changed(kFitting, [](tavix_descriptor& d) { d.services |= SERVICE_AUDIO; })},
+};
+
+struct EntryCase {
+  const char* name;
+  tavix_entry entry;
+};
+
+const EntryCase EntryCases[] = {
+    {"arguments", print_arguments},     {"text", write_text},
+    {"cleanup_fails", leave_the_fiber}, {"clocks", read_clocks},
+    {"heap_pages", use_heap_pages},     {"heap_release_fails", steal_heap_pages},
+};
+
+int32_t run(tavix_entry entry, const tavix_descriptor* descriptor) {
+  return TavixRun(entry, descriptor);
+}
+
+}  // namespace
+
+int main() {
+  const char* probe = std::getenv("TAVIX_PROBE");
+  const std::string_view name = probe != nullptr ? probe : "";
+  const tavix_descriptor fitting = kFitting;
+  if (name.starts_with("exit:")) {
+    ExitCode = std::atoi(probe + 5);
+    return run(return_exit_code, &fitting);
+  }
+  for (const EntryCase& one : EntryCases) {
+    if (name == one.name)
+      return run(one.entry, &fitting);
+  }
+  for (const DescriptorCase& one : DescriptorCases) {
+    if (name == one.name)
+      return run(one.entry ? return_exit_code : nullptr, one.descriptor ? &one.value : nullptr);
+  }
+  std::fprintf(stderr, "dll_probe: unknown case \"%s\"\n", name.data());
+  return 2;
+}
