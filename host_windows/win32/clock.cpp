@@ -9,16 +9,15 @@ namespace qorven {
 
 int64_t CounterStart = 0;
 int64_t CounterRate = 0;
+CounterQuery CounterRead = nullptr;
 
 namespace {
 
 constexpr int64_t kTickCountRate = 1000;
 
-BOOL(WINAPI* ReadCounter)(LARGE_INTEGER* count) = nullptr;
-
 uint64_t clock_read() {
   LARGE_INTEGER count{};
-  if (ReadCounter != nullptr && ReadCounter(&count))
+  if (CounterRead != nullptr && CounterRead(&count))
     return static_cast<uint64_t>(count.QuadPart);
   return GetTickCount64();
 }
@@ -44,12 +43,12 @@ bool clock_start(const CounterQueries& queries) {
   LARGE_INTEGER rate{};
   LARGE_INTEGER start{};
   if (queries.frequency(&rate) && rate.QuadPart > 0 && queries.counter(&start)) {
-    ReadCounter = queries.counter;
+    CounterRead = queries.counter;
     CounterRate = rate.QuadPart;
     CounterStart = start.QuadPart;
     return true;
   }
-  ReadCounter = nullptr;
+  CounterRead = nullptr;
   CounterRate = kTickCountRate;
   CounterStart = static_cast<int64_t>(GetTickCount64());
   return false;

@@ -16,10 +16,15 @@ namespace qorven {
 extern int64_t CounterStart;
 extern int64_t CounterRate;
 
+using CounterQuery = BOOL(WINAPI*)(LARGE_INTEGER* value);
+
 struct CounterQueries {
-  BOOL(WINAPI* frequency)(LARGE_INTEGER* rate);
-  BOOL(WINAPI* counter)(LARGE_INTEGER* count);
+  CounterQuery frequency;
+  CounterQuery counter;
 };
+
+// Reads the counter; null while the tick count stands in for it.
+extern CounterQuery CounterRead;
 
 // The system's performance-counter calls.
 inline constexpr CounterQueries kPerformanceCounter{QueryPerformanceFrequency,
