@@ -113,6 +113,18 @@ ssize_t read_input(char* buffer, size_t length) {
   return static_cast<ssize_t>(got);
 }
 
+// newlib line-buffers stdout whatever it is, and every line then costs the
+// host a write of its own (measured: 1,000,000 short lines 0.83 s against
+// glibc's 0.13 s to /dev/null). Here it is fully buffered, as glibc has it
+// for anything but a terminal, in a whole number of the console's 127-byte
+// pieces; it is flushed before standard input is read, before anything goes
+// to standard error (both reach the same console) and at exit.
+constexpr size_t kConsoleBuffer = 64 * 127;
+
+__attribute__((constructor)) void buffer_console_output() {
+  setvbuf(stdout, nullptr, _IOFBF, kConsoleBuffer);
+}
+
 int64_t file_length(Descriptor* descriptor) {
   int64_t position = Api->fs_tell(descriptor->handle);
   if (position < 0 || Api->fs_seek(descriptor->handle, 0, SEEK_END) != 0)
@@ -191,8 +203,11 @@ _READ_WRITE_RETURN_TYPE read(int fd, void* buffer, size_t length) {
 }
 
 _READ_WRITE_RETURN_TYPE write(int fd, const void* data, size_t length) {
-  if (is_console_output(fd))
+  if (is_console_output(fd)) {
+    if (fd == STDERR_FILENO)
+      fflush(stdout);
     return tavix_app::console_write(data, length);
+  }
   Descriptor* descriptor = file_of(fd);
   if (descriptor == nullptr || (descriptor->flags & O_ACCMODE) == O_RDONLY)
     return fail_with(EBADF);

@@ -33,7 +33,7 @@ set_tests_properties(app_stdc.bad_input PROPERTIES TIMEOUT 120)
 
 tavix_add_stdc_probe(stdc_services stdc/services.c)
 string(CONCAT _services_expected
-  "argc 4: [program] [one] [] [three]\\nprompt> echo first line\\necho secondinput ended\\n"
+  "argc 4: [program] [one] [] [three]\\nto stdout, to stderr, to stdout again\\nprompt> echo first line\\necho secondinput ended\\n"
   "clock advances: 1\\ntime after 2020: 1\\nsystem(NULL): 0\\ngetenv: null\\n"
   "tmpfile reads back: kept for a while\\n")
 list(JOIN IN_SCRATCH " " _in_scratch_line)

@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
     printf(" [%s]", argv[i]);
   printf("\n");
 
+  /* Standard error comes out where it was written among standard output. */
+  printf("to stdout, ");
+  fprintf(stderr, "to stderr, ");
+  printf("to stdout again\n");
   /* The prompt must be out before the input is read. */
   printf("prompt> ");
   char line[64];

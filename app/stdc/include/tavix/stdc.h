@@ -14,8 +14,13 @@
  * hosts' own answers allow.
  *
  * Console: descriptors 1 and 2 write to the host's console, as without the
- * layer; isatty says 0 for them, so stdout is fully buffered (and flushed
- * before standard input is read, and at exit).
+ * layer. stdout is fully buffered (8128 bytes), as glibc has it for all but
+ * a terminal, because each write to the console costs the host a write of
+ * its own; it is flushed before standard input is read, before anything goes
+ * to stderr (unbuffered; both reach the same console, in order) and at exit.
+ * A program that wants a line out at once calls fflush(stdout), or
+ * setvbuf(stdout, NULL, _IOLBF, 0) for newlib's line buffering. isatty says
+ * 0 for the console: whether it is a terminal is not known.
  *
  * Standard input: descriptor 0 reads the host's own standard input where
  * the host can open it by the name /dev/stdin (the Linux host can), a line
