@@ -21,4 +21,8 @@ mkdir -p "$(dirname "$prefix")"
 ) 9>"$prefix.lock"
 export WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
+# A sound device that plays to nowhere, so that every run sees the same
+# machine whether or not this one has a sound card; a test that listens, or
+# wants no sound at all, names its own ALSA configuration.
+export ALSA_CONFIG_PATH=${ALSA_CONFIG_PATH:-$here/wine-null-sound.conf}
 exec wine "$@"

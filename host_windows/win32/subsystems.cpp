@@ -10,6 +10,7 @@ extern const HostSubsystem ThreadsSubsystem;
 extern const HostSubsystem HeapSubsystem;
 extern const HostSubsystem InputPresenceSubsystem;
 extern const HostSubsystem ArgumentsSubsystem;
+extern const HostSubsystem AudioSubsystem;
 
 namespace {
 
@@ -22,6 +23,7 @@ const HostSubsystem* const Subsystems[] = {
     &HeapSubsystem,           // the program heap; its clean-up report
     &InputPresenceSubsystem,  // keyboard_caps, mouse_caps
     &ArgumentsSubsystem,      // the argument text of the command line
+    &AudioSubsystem,          // the stream's lock and volume; the device probe
 };
 
 }  // namespace

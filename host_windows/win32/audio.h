@@ -1,0 +1,31 @@
+// The Windows host's audio stream and its slots.
+#pragma once
+
+#include <windows.h>
+
+#include <tavix/tavix.h>
+
+#include "audio_ring.h"
+
+namespace qorven {
+
+struct AudioRecord {
+  CRITICAL_SECTION lock;
+  HANDLE worker_thread;
+  HANDLE ready_event;
+  HANDLE stop_event;
+  HANDLE data_event;
+  AudioRing state;
+};
+
+extern AudioRecord Audio;
+
+TAVIX_CALL int32_t audio_open(uint32_t rate);
+TAVIX_CALL uint64_t audio_write(const int16_t* samples, uint64_t count);
+TAVIX_CALL uint64_t audio_free();
+TAVIX_CALL uint64_t audio_queued();
+TAVIX_CALL void audio_stop();
+TAVIX_CALL void audio_volume(uint32_t volume);
+TAVIX_CALL uint32_t audio_get_volume();
+
+}  // namespace qorven
