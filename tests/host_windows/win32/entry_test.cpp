@@ -14,10 +14,10 @@ namespace {
 const std::string kFailed = "TAVIX Windows: runtime negotiation failed.\n";
 constexpr char kEntryNull[] = "TAVIX Windows: application entry is NULL.\n";
 constexpr char kParallel[] = "TAVIX Windows: parallel threads required but unavailable.\n";
-// Under Wine: the counter works; no window or audio yet.
+// Under Wine: the counter works and a sound device plays to nowhere; no window.
 constexpr char kAvailable[] =
-    "available runtime 1.0, requirement size 32, API 23 / 1576 bytes, services 0x26d.\n";
-constexpr char kAvailableShort[] = "available runtime 1.0, API 23 / 1576 bytes, services 0x26d.\n";
+    "available runtime 1.0, requirement size 32, API 23 / 1576 bytes, services 0x27d.\n";
+constexpr char kAvailableShort[] = "available runtime 1.0, API 23 / 1576 bytes, services 0x27d.\n";
 
 std::string required(const std::string& runtime_size_api, const std::string& services) {
   return "TAVIX Windows: required runtime " + runtime_size_api + " bytes, services " + services +
@@ -65,12 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                         kFailed + required("1.0, requirement size 32, API 24 / 1528", "0x6d")},
         NegotiationCase{"bytes_1577",
                         kFailed + required("1.0, requirement size 32, API 19 / 1577", "0x6d")},
-        NegotiationCase{"graphics", kFailed + required(kFitting, "0x6f")},
-        NegotiationCase{"audio", kFailed + required(kFitting, "0x7d")}),
+        NegotiationCase{"graphics", kFailed + required(kFitting, "0x6f")}),
     [](const auto& info) { return std::string(info.param.probe); });
 
-TEST(NegotiationLimits, TheLargestTableAndLevelRun) {
-  for (const char* probe : {"fitting", "largest"}) {
+// Requiring audio runs where the machine plays sound; without a device the
+// same descriptor is refused (the audio suite shows that).
+TEST(NegotiationLimits, TheLargestTableAndLevelAndAnOfferedServiceRun) {
+  for (const char* probe : {"fitting", "largest", "audio"}) {
     SCOPED_TRACE(probe);
     const ProbeResult result = run_probe(probe);
     EXPECT_EQ(result.output, "");
