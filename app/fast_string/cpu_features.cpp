@@ -27,7 +27,7 @@ uint64_t saved_state() {
 CpuFeatures cpu_features() {
   CpuFeatures features{false};
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid_max(0, nullptr) < kLeafExtended)
+  if (static_cast<unsigned>(__get_cpuid_max(0, nullptr)) < kLeafExtended)
     return features;
   __cpuid(kLeafFeatures, eax, ebx, ecx, edx);
   bool avx_usable = (ecx & (kOsSavesState | kAvx)) == (kOsSavesState | kAvx) &&

@@ -151,6 +151,17 @@ int descriptor_attach(tavix_handle handle, int flags, char* remove_path) {
   return fail_with(EMFILE);
 }
 
+void descriptors_remove_temporary() {
+  for (Descriptor& descriptor : Descriptors) {
+    if (descriptor.handle == 0 || descriptor.remove_path == nullptr)
+      continue;
+    Api->fs_close(descriptor.handle);
+    Api->fs_remove(descriptor.remove_path);
+    free(descriptor.remove_path);
+    descriptor = Descriptor{};
+  }
+}
+
 }  // namespace tavix_stdc
 
 using namespace tavix_stdc;

@@ -34,6 +34,10 @@ int fail_with_path_status(const char* path, uint64_t status);
 // from then on, may be null) names a file to remove when it closes.
 int descriptor_attach(tavix_handle handle, int flags, char* remove_path);
 
+// Closes and removes the files that are to go when they close: at the end
+// of a run, which closes no stream unless it ends in exit.
+void descriptors_remove_temporary();
+
 }  // namespace tavix_stdc
 
 #endif

@@ -1,9 +1,10 @@
-// tmpfile: a new file in the current directory, removed when it closes
-// (also at exit, which closes every stream). The hosts cannot remove a file
-// that is open everywhere, so the name exists while the file does.
+// tmpfile: a new file in the current directory, removed when it closes or
+// the run ends. The hosts cannot remove a file that is open everywhere, so
+// the name exists while the file does.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -18,6 +19,12 @@ namespace {
 // means something else is wrong.
 constexpr int kAttempts = 64;
 unsigned Serial = 0;
+
+// Registered before any constructor of the application's can register a
+// destructor, so that it runs after all of them.
+__attribute__((constructor(101))) void remove_temporary_files_at_end() {
+  atexit(descriptors_remove_temporary);
+}
 
 }  // namespace
 

@@ -39,3 +39,7 @@ string(CONCAT _services_expected
 list(JOIN IN_SCRATCH " " _in_scratch_line)
 tavix_expect_run(app_stdc.services FAKE_RUN --stdout "${_services_expected}" --
                  bash -c "printf 'first line\\nsecond' | ${_in_scratch_line} ${TAVIX_PROBE_HOST_DIR}/stdc_services one '' three")
+
+tavix_add_stdc_probe(stdc_own_entry stdc/own_entry.c)
+tavix_expect_run(app_stdc.own_entry FAKE_RUN --exit 6 --stdout "own entry [a b], tmpfile opened\\n" --
+                 ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_own_entry a b)
