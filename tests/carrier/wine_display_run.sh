@@ -41,6 +41,8 @@ cp -al "$base" "$scratch/prefix" &&
 
 export WINEPREFIX=$scratch/prefix DISPLAY=:$display WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
+# The same sound device that plays to nowhere as every other Wine run.
+export ALSA_CONFIG_PATH=${ALSA_CONFIG_PATH:-$root/scripts/wine-null-sound.conf}
 # Helpers inherit the streams of the process that starts the server.
 wineserver -p 30 </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1

@@ -25,6 +25,10 @@ void use_prefix(const std::string& prefix) {
   setenv("WINEPREFIX", prefix.c_str(), 1);
   setenv("WINEDEBUG", "-all", 1);
   setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+  // The same sound device that plays to nowhere as every other Wine run.
+  const std::filesystem::path scripts =
+      std::filesystem::path(tree_path("TAVIX_WINE_PREFIX_SCRIPT")).parent_path();
+  setenv("ALSA_CONFIG_PATH", (scripts / "wine-null-sound.conf").c_str(), 0);
 }
 
 // The tree's prefix is made once, under the same lock its test runner takes.
