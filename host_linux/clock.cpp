@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "host.h"
+#include "record_store.h"
 #include "workers.h"
 
 namespace qorven {
@@ -63,8 +64,7 @@ TAVIX_CALL int32_t host_now(date_time* out) {
   record.second = static_cast<uint8_t>(calendar.tm_sec);
   record.weekday = static_cast<uint8_t>(calendar.tm_wday);
   record.nanosecond = static_cast<uint32_t>(now.tv_nsec);
-  // The application's record may sit at any address.
-  std::memcpy(out, &record, sizeof record);
+  record_store(out, record);
   return 0;
 }
 

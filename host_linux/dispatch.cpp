@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "host.h"
+#include "record_store.h"
 #include "workers.h"
 
 namespace qorven {
@@ -142,7 +143,7 @@ int32_t wait_for_request(uint64_t id, uint32_t timeout, uint64_t deadline, int32
       return -1;
     if (found == Lookup::kCollected) {
       if (result != nullptr)
-        *result = value;
+        record_store(result, value);
       return 1;
     }
     if (timeout == 0 || deadline_reached(deadline))

@@ -13,6 +13,7 @@
 
 #include "host.h"
 #include "host_common/open_flags.h"
+#include "record_store.h"
 
 namespace qorven {
 
@@ -234,7 +235,7 @@ TAVIX_CALL tavix_handle fs_open(const char* path, const char* mode) {
 TAVIX_CALL tavix_status fs_open_flags(const char* path, uint32_t flags, tavix_handle* out) {
   if (out == nullptr)
     return EFI_INVALID_PARAMETER;
-  *out = 0;
+  record_store(out, tavix_handle{0});
   if (path == nullptr || path[0] == '\0' || !open_flags_valid(flags)) {
     return EFI_INVALID_PARAMETER;
   }
@@ -247,7 +248,7 @@ TAVIX_CALL tavix_status fs_open_flags(const char* path, uint32_t flags, tavix_ha
     slot_release(slot);
     return status;
   }
-  *out = slot_store(slot, stream);
+  record_store(out, slot_store(slot, stream));
   return EFI_SUCCESS;
 }
 

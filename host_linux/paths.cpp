@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "dir_cursor.h"
 #include "files.h"
 #include "host.h"
+#include "record_store.h"
 
 namespace qorven {
 namespace {
@@ -95,7 +97,11 @@ TAVIX_CALL tavix_status fs_stat_path(const char* path, path_entry* entry) {
   errno = 0;
   if (stat(path, &metadata) != 0)
     return files_failure_status();
-  return files_status(fill_path_entry(*entry, "", metadata));
+  path_entry made;
+  int refusal = fill_path_entry(made, "", metadata);
+  if (refusal == 0)
+    record_store(entry, made);
+  return files_status(refusal);
 }
 
 TAVIX_CALL tavix_status fs_make_dir_status(const char* path) {
@@ -201,7 +207,7 @@ uint32_t listed_size(const char* name) {
 }
 
 // ListingLock held; the bytes after the name's NUL are left as they were.
-int32_t listing_next(path_entry& entry) {
+int32_t listing_next(path_entry* entry) {
   dirent* found = next_entry(Directory);
   if (found == nullptr) {
     LastError = static_cast<uint64_t>(std::max(errno, 0));
@@ -214,11 +220,18 @@ int32_t listing_next(path_entry& entry) {
     listing_close();
     return 0;
   }
-  std::memcpy(entry.name, found->d_name, length + 1);
-  entry.directory = found->d_type == DT_DIR ? 1 : 0;
-  entry.size = entry.directory ? 0 : listed_size(found->d_name);
-  entry.date = 0;
-  entry.time = 0;
+  path_entry made;
+  made.directory = found->d_type == DT_DIR ? 1 : 0;
+  made.size = made.directory ? 0 : listed_size(found->d_name);
+  made.date = 0;
+  made.time = 0;
+  // The name and the fields after it, each copied to its offset: the
+  // record may be misaligned, and the rest of the name buffer stays.
+  auto* bytes = reinterpret_cast<char*>(entry);
+  std::memcpy(bytes, found->d_name, length + 1);
+  constexpr size_t kFields = offsetof(path_entry, size);
+  std::memcpy(bytes + kFields, reinterpret_cast<const char*>(&made) + kFields,
+              sizeof made - kFields);
   LastError = 0;
   return 1;
 }
@@ -231,7 +244,7 @@ TAVIX_CALL int32_t fs_readdir(int32_t index, path_entry* entry) {
     LastError = EINVAL;
     return 0;
   }
-  return listing_next(*entry);
+  return listing_next(entry);
 }
 
 // Passes over `skip` entries, then fills entries until `capacity` are
@@ -253,9 +266,11 @@ tavix_status read_page(DIR* directory, uint64_t skip, Entry* entries, uint32_t c
     if (fstatat(dirfd(directory), found->d_name, &metadata, 0) != 0) {
       return files_failure_status();
     }
-    int refusal = fill_listing_entry(entries[stored], found->d_name, metadata);
+    Entry made;
+    int refusal = fill_listing_entry(made, found->d_name, metadata);
     if (refusal != 0)
       return files_status(refusal);
+    record_store(&entries[stored], made);
     ++stored;
   }
   return EFI_SUCCESS;
@@ -269,7 +284,7 @@ tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, ui
                             uint32_t* count) {
   if (count == nullptr)
     return EFI_INVALID_PARAMETER;
-  *count = 0;
+  record_store(count, 0u);
   if (path == nullptr || entries == nullptr || capacity < 1 || capacity > kBatchCapacityMax) {
     return EFI_INVALID_PARAMETER;
   }
@@ -279,7 +294,7 @@ tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, ui
   uint32_t stored = 0;
   tavix_status status =
       read_page(stream.directory, first - stream.position, entries, capacity, stored);
-  *count = stored;
+  record_store(count, stored);
   if (status == EFI_SUCCESS && stored == capacity) {
     stream.position = uint64_t{first} + capacity;
     dir_cursor_keep(path, stream);
@@ -306,9 +321,10 @@ TAVIX_CALL tavix_status fs_read_dir_batch_long(const char* path, uint32_t first,
 TAVIX_CALL int32_t drive_info(uint32_t index, drive_record* record) {
   if (index != 0 || record == nullptr)
     return 0;
-  std::memset(record, 0, sizeof *record);
-  record->letter = '/';
-  record->writable = access(".", W_OK) == 0 ? 1 : 0;
+  drive_record made{};
+  made.letter = '/';
+  made.writable = access(".", W_OK) == 0 ? 1 : 0;
+  record_store(record, made);
   return 1;
 }
 

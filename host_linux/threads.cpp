@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host.h"
+#include "record_store.h"
 #include "workers.h"
 
 namespace qorven {
@@ -203,7 +204,7 @@ TAVIX_CALL int32_t thread_join(tavix_handle handle, uint64_t* result) {
   void* exit_value = nullptr;
   bool joined = pthread_join(record->os_thread, &exit_value) == 0;
   if (joined && result != nullptr)
-    *result = reinterpret_cast<uint64_t>(exit_value);
+    record_store(result, reinterpret_cast<uint64_t>(exit_value));
   int32_t status = finish_join(record, joined);
   if (worker)
     worker_block_end();
