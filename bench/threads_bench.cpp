@@ -145,4 +145,49 @@ void BM_PthreadPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_PthreadPingPong)->UseRealTime();
 
+// Conditions the application keeps alive while it measures.
+std::vector<tavix_handle> create_conditions(const tavix_api& api, int64_t count) {
+  std::vector<tavix_handle> conditions;
+  for (int64_t i = 0; i < count; ++i)
+    conditions.push_back(api.condition_create());
+  return conditions;
+}
+
+// One destruction among `range(0)` live conditions, oldest first (the
+// oldest was the far end of the list when destruction searched it).
+void BM_ConditionDestroy(benchmark::State& state) {
+  run_in_host([&](const tavix_api& api) {
+    std::vector<tavix_handle> conditions = create_conditions(api, state.range(0));
+    size_t next = 0;
+    for (auto _ : state) {
+      api.condition_destroy(conditions[next]);
+      state.PauseTiming();
+      conditions[next] = api.condition_create();
+      next = (next + 1) % conditions.size();
+      state.ResumeTiming();
+    }
+    for (tavix_handle c : conditions)
+      api.condition_destroy(c);
+    return 0;
+  });
+}
+BENCHMARK(BM_ConditionDestroy)->Arg(1000)->Arg(100000);
+
+// A submission broadcasts every live condition; the main thread runs the
+// request in dispatch_poll and collects it.
+void BM_DispatchSubmitAmongConditions(benchmark::State& state) {
+  run_in_host([&](const tavix_api& api) {
+    std::vector<tavix_handle> conditions = create_conditions(api, state.range(0));
+    for (auto _ : state) {
+      uint64_t id = api.dispatch_submit(answer, 1, 0, 0, 0);
+      api.dispatch_poll();
+      api.dispatch_wait(id, 0, nullptr);
+    }
+    for (tavix_handle c : conditions)
+      api.condition_destroy(c);
+    return 0;
+  });
+}
+BENCHMARK(BM_DispatchSubmitAmongConditions)->Arg(0)->Arg(1000)->Arg(100000);
+
 }  // namespace
