@@ -36,12 +36,33 @@ int32_t print_arguments(const tavix_api* api) {
   return 0;
 }
 
+// Output that goes where the standard output handle points at the time.
+bool follows_the_output_handle(const tavix_api* api) {
+  char folder[MAX_PATH];
+  char path[MAX_PATH];
+  if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "tvx", 0, path) == 0)
+    return false;
+  HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, file);
+  api->text_write("moved");
+  SetStdHandle(STD_OUTPUT_HANDLE, output);
+  char text[16] = {};
+  DWORD read = 0;
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  ReadFile(file, text, sizeof text - 1, &read, nullptr);
+  CloseHandle(file);
+  return std::string_view(text, read) == "moved";
+}
+
 // Bits of the result name the checks that failed.
 int32_t write_text(const tavix_api* api) {
   api->text_write("a\nb");
   api->text_write("");
   api->text_write(nullptr);
-  return (api->text_style(6) == -1 ? 0 : 1) | (api->text_style(3) == 0 ? 0 : 2);
+  return (api->text_style(6) == -1 ? 0 : 1) | (api->text_style(3) == 0 ? 0 : 2) |
+         (follows_the_output_handle(api) ? 0 : 4);
 }
 
 // Turning the main fiber back into a thread behind the scheduler's back

@@ -127,7 +127,8 @@ TEST(ExitCodes, TheApplicationsCodeOrOneWhenCleanUpFails) {
 TEST(Console, WritesExactlyTheBytesAndNoStyleOnAPipe) {
   const ProbeResult result = run_probe("text");
   EXPECT_EQ(result.output, "a\nb");
-  EXPECT_EQ(result.exit_code, 0u) << "1: text_style(6) was not -1; 2: text_style(3) was not 0";
+  EXPECT_EQ(result.exit_code, 0u) << "1: text_style(6) was not -1; 2: text_style(3) was not 0; "
+                                     "4: a new output handle was not used";
 }
 
 TEST(HeapPages, AreCommittedWhileHeldAndReleasedWhenFree) {
