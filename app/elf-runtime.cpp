@@ -32,6 +32,7 @@ namespace tavix_app {
 
 const tavix_api* Api = nullptr;
 jmp_buf ExitTarget;
+void (*ProcessExit)(int status) __attribute__((noreturn)) = nullptr;
 static_assert(sizeof(ExitTarget) == 64, "newlib's x86_64 jump buffer");
 
 namespace {
@@ -53,11 +54,13 @@ tavix_handle current_thread() {
   return Api->thread_self != nullptr ? Api->thread_self() : 0;
 }
 
-// Where the exit target cannot be used, the run cannot return: the process
-// ends on an illegal instruction, which every host's system turns into a
-// fault that ends it (Linux SIGILL, Windows an unhandled exception). A system
-// call would only work on Linux, and the same file also runs on Windows.
-[[noreturn]] void end_process() {
+// Where the exit target cannot be used, the run cannot return. A Linux
+// process start leaves the system's ending; elsewhere the process ends on
+// an illegal instruction, which every system turns into a fault that ends
+// it (Windows: an unhandled exception), since there is no call for it.
+[[noreturn]] void end_process(int status) {
+  if (ProcessExit != nullptr)
+    ProcessExit(status);
   __builtin_trap();
 }
 
@@ -118,14 +121,14 @@ int start(const tavix_api* table) {
 void fail(const char* message) {
   // Outside a run the table may be gone: end quietly.
   if (!ExitArmed)
-    end_process();
+    end_process(1);
   Api->text_write(message);
   end_run(1);
 }
 
 void end_run(int status) {
   if (!ExitArmed || current_thread() != ArmedThread)
-    end_process();
+    end_process(status);
   ExitStatus = status;
   longjmp(ExitTarget, 1);
 }

@@ -1,5 +1,7 @@
 /* The process entry: hands the initial stack to linux_main and ends the
- * process with its result. */
+ * process with its result; and the Linux ending of a process, which only a
+ * Linux process start hands out (linux_main), since the same file also runs
+ * on Windows, where there is no such system call. */
     .text
     .globl _start
     .type _start, @function
@@ -9,9 +11,16 @@ _start:
     andq $-16, %rsp
     call linux_main
     movl %eax, %edi
-    movl $231, %eax /* exit_group */
+    call linux_exit_process
+    .size _start, . - _start
+
+    .globl linux_exit_process
+    .hidden linux_exit_process
+    .type linux_exit_process, @function
+linux_exit_process:
+    movl $231, %eax /* exit_group, with the status in %edi */
     syscall
     hlt
-    .size _start, . - _start
+    .size linux_exit_process, . - linux_exit_process
 
     .section .note.GNU-stack, "", @progbits

@@ -9,6 +9,8 @@
 
 extern "C" {
 
+[[noreturn]] void linux_exit_process(int status);
+
 // Weak so that an application's own definition takes its place; in
 // initialised data even at 0, so that the file holds its bytes.
 __attribute__((weak, section(".data.tavix_app_required_services")))
@@ -27,6 +29,7 @@ int linux_main(const uint64_t* stack) {
   char line[tavix_app::kArgumentLineSize];
   tavix_app::join_arguments(line, stack[0], reinterpret_cast<char* const*>(stack + 1));
   tavix_linux_set_arguments(line);
+  tavix_app::ProcessExit = linux_exit_process;
 
   const tavix_descriptor descriptor =
       tavix_startup_descriptor(tavix_app_required_services | SERVICES_STARTUP);

@@ -28,6 +28,11 @@ ssize_t console_write(const void* data, size_t length);
 // On another thread than the run's, or outside a run, the process ends.
 [[noreturn]] void end_run(int status);
 
+// How the process ends where the run cannot return: set by a Linux process
+// start, null where the file was started otherwise (the Windows carrier, an
+// outside loader).
+extern void (*ProcessExit)(int status) __attribute__((noreturn));
+
 }  // namespace tavix_app
 
 #endif

@@ -10,7 +10,9 @@ set -euo pipefail
 objdump=$1 readelf=$2 app=$3
 
 # Function addresses stored in data (pointer tables, the constructor array)
-# are reached from anywhere; so are those whose address code takes.
+# are reached from anywhere; a function called or whose address is taken
+# only inside the start-up is reached only where the start-up ran, which is
+# a Linux process start.
 found=$(awk '
   function bare(hex) { sub(/^0+/, "", hex); return hex }
   FNR == NR { if ($3 == "R_X86_64_RELATIVE") stored[bare($4)] = 1; next }
@@ -24,8 +26,7 @@ found=$(awk '
     if (match(instruction, /<[^>+]+/)) {
       target = substr(instruction, RSTART + 1, RLENGTH - 1)
       if (target != current) {
-        if (instruction ~ /^(call|jmp|j[a-z]+) /) callers[target] = callers[target] " " current
-        else taken[target] = 1
+        users[target] = users[target] " " current
       }
     }
     if (instruction ~ /^syscall|^int +\$0x80|%[fg]s:/) {
@@ -34,13 +35,13 @@ found=$(awk '
     }
   }
   END {
-    # The start-up: _start, then every function called only from inside it.
+    # The start-up: _start, then every function used only from inside it.
     startup["_start"] = 1
     do {
       grown = 0
-      for (name in callers) {
+      for (name in users) {
         if (name in startup || name in taken || name == "tavix_elf_entry") continue
-        n = split(callers[name], from, " "); inside = n > 0
+        n = split(users[name], from, " "); inside = n > 0
         for (i = 1; i <= n; ++i) if (!(from[i] in startup)) inside = 0
         if (inside) { startup[name] = 1; grown = 1 }
       }

@@ -23,6 +23,6 @@ tavix_expect_run(app_fatal.rejected_free FAKE_RUN --env TAVIX_FAKE_FREE_RESULT=1
 tavix_expect_run(app_fatal.abort_in_constructor HOST_RUN --exit 1
                  --stdout "C++ runtime: abort\\n" -- ${TAVIX_PROBE_HOST_DIR}/probe_constructor_abort)
 # Off the thread that runs start there is nowhere to return to: after the
-# message the process ends on an illegal instruction (SIGILL), on every host.
-tavix_expect_run(app_fatal.worker_abort HOST_RUN --exit 132 --stdout "C++ runtime: abort\\n" --
+# message a Linux process ends with exit code 1 all the same.
+tavix_expect_run(app_fatal.worker_abort HOST_RUN --exit 1 --stdout "C++ runtime: abort\\n" --
                  ${FATAL_APP} worker_abort)

@@ -3,7 +3,7 @@
 # such instruction outside the start-up and must be refused. The example and
 # the showcase pass it in their own builds.
 foreach(case IN ITEMS "1|syscall|syscall" "2|int80|int +\\$0x80" "3|fs|mov +%fs:"
-                      "4|gs_through_pointer|mov +%gs:")
+                      "4|gs_through_pointer|mov +%gs:" "5|syscall_address_taken|syscall")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 kind)
   list(GET fields 1 name)
