@@ -9,19 +9,20 @@ extern const HostSubsystem ClockSubsystem;
 extern const HostSubsystem ThreadsSubsystem;
 extern const HostSubsystem HeapSubsystem;
 extern const HostSubsystem InputPresenceSubsystem;
+extern const HostSubsystem FilesSubsystem;
 extern const HostSubsystem ArgumentsSubsystem;
 extern const HostSubsystem AudioSubsystem;
 
 namespace {
 
-// Files and volumes join after the input presence values, the window and
-// then audio after the argument text: a subsystem that is not here leaves
-// its slots null and offers none of its services.
+// The window and then audio join after the argument text: a subsystem that
+// is not here leaves its slots null and offers none of its services.
 const HostSubsystem* const Subsystems[] = {
     &ClockSubsystem,          // the counter; time, delay and sleep slots
     &ThreadsSubsystem,        // scheduler, sync and dispatch; thread_cleanup ends first
     &HeapSubsystem,           // the program heap; its clean-up report
     &InputPresenceSubsystem,  // keyboard_caps, mouse_caps
+    &FilesSubsystem,          // file and path slots, the volume walk; leftover files
     &ArgumentsSubsystem,      // the argument text of the command line
     &AudioSubsystem,          // the stream's lock and volume; the device probe
 };
