@@ -136,17 +136,18 @@ void listings() {
   line("batch_long", "0x%llx %u", static_cast<unsigned long long>(status), count);
 
   line("chdir", "%d", Api->fs_chdir("d"));
-  uint32_t listed = 0;
-  char details[200] = "";
-  while (listed < 64 && Api->fs_readdir(static_cast<int32_t>(listed), &page[0]) == 1) {
-    strcpy(names[listed], page[0].name);
-    snprintf(details + strlen(details), sizeof details - strlen(details), "%u/%u/%d ", page[0].size,
-             page[0].directory, page[0].date != 0);
-    ++listed;
-  }
+  static path_entry listed[64];
+  uint32_t count_listed = 0;
+  while (count_listed < 64 &&
+         Api->fs_readdir(static_cast<int32_t>(count_listed), &listed[count_listed]) == 1)
+    ++count_listed;
   line("readdir.end.last_error", "0x%llx", last_error());
-  sorted_names("readdir.names", names, listed);
-  line("readdir.details", "%s", details);
+  // By name, so that the systems' orders do not show.
+  qsort(listed, count_listed, sizeof listed[0], compare_names);
+  line("readdir.count", "%u", count_listed);
+  for (uint32_t i = 0; i < count_listed; ++i)
+    line("readdir.entry", "%s size %u directory %u dated %d", listed[i].name, listed[i].size,
+         listed[i].directory, listed[i].date != 0);
   line("readdir.null_entry", "%d", Api->fs_readdir(0, nullptr));
   line("readdir.null_entry.last_error", "0x%llx", last_error());
   line("chdir.back", "%d", Api->fs_chdir(".."));
@@ -180,10 +181,26 @@ void drives() {
   }
 }
 
+// Leaves five files open, one of them with bytes a full device refused:
+// the host closes them at the end, and says so for the one that fails.
+int32_t leave_files_open() {
+  static const char* const kNames[] = {"left0", "left1", "left2", "left3"};
+  for (const char* name : kNames) {
+    const tavix_handle file = Api->fs_open(name, "wb");
+    Api->fs_write(name, 1, strlen(name), file);
+  }
+  const tavix_handle full = Api->fs_open("/dev/full", "wb");
+  Api->fs_putchar('x', full);
+  line("flush.full", "%d", Api->fs_flush(full));
+  return 3;
+}
+
 }  // namespace
 
 extern "C" int32_t tavix_cpp_main(const tavix_api* api) {
   Api = api;
+  if (strcmp(api->arguments, "leftover") == 0)
+    return leave_files_open();
   handles();
   paths();
   listings();

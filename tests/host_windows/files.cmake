@@ -41,3 +41,30 @@ if(TARGET qorven_win32_files)
                    $<TARGET_FILE:names_probe> ${CMAKE_CURRENT_BINARY_DIR}/names)
   set_tests_properties(files_names_round_trip PROPERTIES TIMEOUT 120)
 endif()
+
+# The file script application, built by the Linux tree, packed and run under
+# qorven.dll: compared with its Linux output, and left with files open.
+if(TARGET qorven AND TARGET tavix-carrier-console AND TAVIX_LINUX_TREE)
+  set(FILES_APP_DIR ${CMAKE_BINARY_DIR}/files-app)
+  set(FILES_APP_LINUX ${TAVIX_LINUX_TREE}/tests-apps/host/probe_files)
+  add_custom_command(
+    OUTPUT ${FILES_APP_DIR}/probe_files.exe ${FILES_APP_DIR}/qorven.dll
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${FILES_APP_DIR}
+    COMMAND ${TAVIX_LINUX_TREE}/bin/tavix-pack ${FILES_APP_LINUX} --stub
+            $<TARGET_FILE:tavix-carrier-console> -o ${FILES_APP_DIR}/probe_files.exe
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qorven> ${FILES_APP_DIR}/qorven.dll
+    DEPENDS ${FILES_APP_LINUX} tavix-carrier-console qorven VERBATIM)
+  add_custom_target(files_app ALL DEPENDS ${FILES_APP_DIR}/probe_files.exe)
+  set(FILES_APP_RUN bash ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${TAVIX_WINE_PREFIX}
+                    ${FILES_APP_DIR}/probe_files.exe)
+  add_test(NAME files_cross_host
+           COMMAND bash ${WIN32_FILES_TEST_DIR}/cross_host_test.sh
+                   ${CMAKE_SOURCE_DIR}/tests/apps/files_linux.expected
+                   ${WIN32_FILES_TEST_DIR}/files_windows.differences
+                   ${CMAKE_CURRENT_BINARY_DIR}/cross_host ${FILES_APP_RUN})
+  add_test(NAME files_leftover_closed_at_exit
+           COMMAND bash ${WIN32_FILES_TEST_DIR}/leftover_test.sh
+                   ${CMAKE_CURRENT_BINARY_DIR}/leftover ${FILES_APP_RUN})
+  set_tests_properties(files_cross_host files_leftover_closed_at_exit PROPERTIES TIMEOUT 120
+                       SKIP_RETURN_CODE 77)
+endif()
