@@ -3,7 +3,7 @@
 // The choice is made once, on the first call, which comes early in the run.
 #include <string.h>
 
-#include "string_kernels.h"
+#include "kernels.h"
 
 namespace {
 
@@ -21,16 +21,28 @@ const Kernels& kernels() {
   return *chosen;
 }
 
+// stdio copies a few bytes at a time into its buffers: those are moved
+// here, without the call through the chosen set (10% of a printf loop).
+bool moved_here(void* destination, const void* source, size_t length) {
+  if (length >= 16)
+    return false;
+  tavix_fast_string::move_under_16(static_cast<unsigned char*>(destination),
+                                   static_cast<const unsigned char*>(source), length);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
 
 void* memcpy(void* destination, const void* source, size_t length) {
-  return kernels().copy(destination, source, length);
+  return moved_here(destination, source, length) ? destination
+                                                 : kernels().copy(destination, source, length);
 }
 
 void* memmove(void* destination, const void* source, size_t length) {
-  return kernels().move(destination, source, length);
+  return moved_here(destination, source, length) ? destination
+                                                 : kernels().move(destination, source, length);
 }
 
 void* memset(void* destination, int byte, size_t length) {
