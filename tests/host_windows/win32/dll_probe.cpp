@@ -92,6 +92,53 @@ int32_t read_clocks(const tavix_api* api) {
          (api->tick_rate > 0 && api->time_ticks() > 0 ? 0 : 128);
 }
 
+// Bits of the result name the checks that failed.
+int32_t read_the_table(const tavix_api* api) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(api);
+  const auto zero = [bytes](std::size_t from, std::size_t to) {
+    for (std::size_t at = from; at < to; ++at) {
+      if (bytes[at] != 0)
+        return false;
+    }
+    return true;
+  };
+  const bool reserved_zero = zero(1136, 1152) && zero(1292, 1296) && zero(1432, 1456) &&
+                             zero(1512, 1520) && zero(1536, 1544);
+  return (api->size == 1576 && api->api_level == 23 ? 0 : 1) |
+         (api->display_width == 960 && api->display_height == 640 ? 0 : 2) |
+         (reserved_zero ? 0 : 4) |
+         (api->arguments != nullptr && api->text_write != nullptr && api->text_style != nullptr
+              ? 0
+              : 8);
+}
+
+TAVIX_CALL uint64_t answer(void* argument) {
+  return reinterpret_cast<uintptr_t>(argument) + 1;
+}
+
+TAVIX_CALL int32_t add(uint64_t a, uint64_t b, uint64_t, uint32_t) {
+  return static_cast<int32_t>(a + b);
+}
+
+// The scheduler, sync and dispatch slots reached through the table. Bits of
+// the result name the checks that failed.
+int32_t use_threads(const tavix_api* api) {
+  int32_t failed = api->thread_self() == 1 ? 0 : 1;
+  const tavix_handle worker = api->thread_create(answer, reinterpret_cast<void*>(41), 0);
+  uint64_t result = 0;
+  failed |= worker != 0 && api->thread_join(worker, &result) == 0 && result == 42 ? 0 : 2;
+  const tavix_handle mutex = api->mutex_create();
+  failed |=
+      api->mutex_lock(mutex) == 0 && api->mutex_unlock(mutex) == 0 && api->mutex_destroy(mutex) == 0
+          ? 0
+          : 4;
+  const uint64_t request = api->dispatch_submit(add, 2, 3, 0, 0);
+  api->runtime_sleep(1);  // the scheduler's sleep: it serves main work
+  int32_t sum = 0;
+  failed |= request != 0 && api->dispatch_wait(request, 0, &sum) == 1 && sum == 5 ? 0 : 8;
+  return failed;
+}
+
 MEMORY_BASIC_INFORMATION query(const void* address) {
   MEMORY_BASIC_INFORMATION region{};
   VirtualQuery(address, &region, sizeof region);
@@ -180,6 +227,7 @@ const EntryCase EntryCases[] = {
     {"arguments", print_arguments},     {"text", write_text},
     {"cleanup_fails", leave_the_fiber}, {"clocks", read_clocks},
     {"heap_pages", use_heap_pages},     {"heap_release_fails", steal_heap_pages},
+    {"table", read_the_table},          {"threads", use_threads},
 };
 
 int32_t run(tavix_entry entry, const tavix_descriptor* descriptor) {

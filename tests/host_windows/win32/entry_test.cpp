@@ -131,6 +131,20 @@ TEST(Console, WritesExactlyTheBytesAndNoStyleOnAPipe) {
                                      "4: a new output handle was not used";
 }
 
+TEST(Table, HeaderValuesAndReservedWordsAreSet) {
+  const ProbeResult result = run_probe("table");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.exit_code, 0u) << "bits: 1 size or level, 2 display size, 4 reserved words, "
+                                     "8 arguments or console slots";
+}
+
+TEST(Table, ThreadSyncAndDispatchSlotsServeTheApplication) {
+  const ProbeResult result = run_probe("threads");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.exit_code, 0u) << "bits: 1 thread_self, 2 create and join, 4 mutex, "
+                                     "8 dispatch served by the sleep slot";
+}
+
 TEST(HeapPages, AreCommittedWhileHeldAndReleasedWhenFree) {
   const ProbeResult result = run_probe("heap_pages");
   EXPECT_EQ(result.output, "");
