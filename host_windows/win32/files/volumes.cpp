@@ -7,6 +7,7 @@
 #include "files_report.h"
 #include "files_slots.h"
 #include "files_state.h"
+#include "volume_walk.h"
 #include "wide_path.h"
 #include "wide_text.h"
 
@@ -14,22 +15,37 @@ namespace qorven {
 
 namespace {
 
-constexpr int kLetters = 26;
+struct VolumeRoot {
+  wchar_t text[4];
+};
 
-// Facts of a usable volume; false for a letter without media or volume.
-bool volume_facts(char letter, VolumeFacts* facts) {
-  const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', 0};
-  ULARGE_INTEGER total;
-  DWORD flags = 0;
-  facts->letter = letter;
-  facts->drive_type = GetDriveTypeW(root);
-  if (!GetDiskFreeSpaceExW(root, nullptr, &total, nullptr) ||
-      !GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+VolumeRoot volume_root(char letter) {
+  return {{static_cast<wchar_t>(letter), L':', L'\\', 0}};
+}
+
+uint32_t system_drive_type(char letter) {
+  return GetDriveTypeW(volume_root(letter).text);
+}
+
+bool system_total_bytes(char letter, uint64_t* total) {
+  ULARGE_INTEGER bytes;
+  if (!GetDiskFreeSpaceExW(volume_root(letter).text, nullptr, &bytes, nullptr))
     return false;
-  facts->capacity = total.QuadPart;
-  facts->file_system_flags = flags;
+  *total = bytes.QuadPart;
   return true;
 }
+
+bool system_file_system_flags(char letter, uint32_t* flags) {
+  DWORD value = 0;
+  if (!GetVolumeInformationW(volume_root(letter).text, nullptr, 0, nullptr, nullptr, &value,
+                             nullptr, 0))
+    return false;
+  *flags = value;
+  return true;
+}
+
+constexpr VolumeQueries kSystemVolumes{system_drive_type, system_total_bytes,
+                                       system_file_system_flags};
 
 // The current directory, in memory the wide paths are counted in; null when
 // the system cannot tell it.
@@ -49,20 +65,16 @@ WidePath current_directory() {
 }  // namespace
 
 void volumes_walk() {
-  drives_clear();
   const DWORD mask = GetLogicalDrives();
   if (mask == 0) {
+    drives_clear();
     files_report("TAVIX Windows: cannot enumerate mounted volumes.\n");
     return;
   }
   // A drive without media must fail its queries, not ask the user.
   DWORD saved_mode = 0;
   const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &saved_mode) != 0;
-  for (int i = 0; i < kLetters; ++i) {
-    VolumeFacts facts;
-    if ((mask & (1u << i)) != 0 && volume_facts(static_cast<char>('A' + i), &facts))
-      drives_append(drive_make(facts));
-  }
+  volume_walk(mask, kSystemVolumes);
   if (quiet)
     SetThreadErrorMode(saved_mode, nullptr);
 }
