@@ -24,60 +24,64 @@ using Middle = std::atomic<Leaf*>;   // 4096 of them
 
 std::array<std::atomic<Middle*>, uint64_t{1} << kLevelBits> Top{};
 
-// The table in `slot`, created zero-filled when it is missing; null when
-// memory is exhausted.
+// The table in `slot`, made zero-filled when it is missing; null when
+// memory is exhausted. Only the first block of each 8 MiB comes here.
 template <typename T>
-T* table_in(std::atomic<T*>& slot, uint64_t entries) {
-  T* table = slot.load(std::memory_order_acquire);
-  if (table != nullptr)
-    return table;
+[[gnu::noinline]] T* make_table(std::atomic<T*>& slot, uint64_t entries) {
   auto* fresh = static_cast<T*>(std::calloc(entries, sizeof(T)));
   if (fresh == nullptr)
     return nullptr;
+  T* table = nullptr;
   if (slot.compare_exchange_strong(table, fresh, std::memory_order_acq_rel))
     return fresh;
   std::free(fresh);  // another thread made it first
   return table;
 }
 
-struct Bit {
-  Leaf* word;
-  uint64_t mask;
-};
+template <typename T>
+T* table_in(std::atomic<T*>& slot, uint64_t entries, bool create) {
+  T* table = slot.load(std::memory_order_acquire);
+  if (table != nullptr || !create)
+    return table;
+  return make_table(slot, entries);
+}
 
-// The bit of `block`; with `create`, missing tables are made.
-bool find_bit(uintptr_t address, bool create, Bit& bit) {
+// The word holding the granule of `address` (its bit is the granule's low
+// six bits); null when the address cannot start a block or, without
+// `create`, when no block was ever registered near it.
+inline Leaf* word_of(uint64_t address, bool create) {
   if ((address & ((1u << kGranuleBits) - 1)) != 0 || address >> kAddressBits != 0)
-    return false;
+    return nullptr;
   uint64_t granule = address >> kGranuleBits;
-  std::atomic<Middle*>& top = Top[granule >> (kLeafBits + kLevelBits)];
-  Middle* middle = create ? table_in(top, kLevelMask + 1) : top.load(std::memory_order_acquire);
+  Middle* middle = table_in(Top[granule >> (kLeafBits + kLevelBits)], kLevelMask + 1, create);
   if (middle == nullptr)
-    return false;
-  Middle& slot = middle[(granule >> kLeafBits) & kLevelMask];
-  Leaf* leaf = create ? table_in(slot, kWordsPerLeaf) : slot.load(std::memory_order_acquire);
+    return nullptr;
+  Leaf* leaf = table_in(middle[(granule >> kLeafBits) & kLevelMask], kWordsPerLeaf, create);
   if (leaf == nullptr)
-    return false;
-  uint64_t index = granule & ((uint64_t{1} << kLeafBits) - 1);
-  bit = Bit{&leaf[index / 64], uint64_t{1} << (index % 64)};
-  return true;
+    return nullptr;
+  return &leaf[(granule & ((uint64_t{1} << kLeafBits) - 1)) / 64];
+}
+
+inline uint64_t bit_of(uint64_t address) {
+  return uint64_t{1} << ((address >> kGranuleBits) % 64);
 }
 
 }  // namespace
 
 bool block_registry_add(uintptr_t block) {
-  Bit bit;
-  if (!find_bit(block, true, bit))
+  Leaf* word = word_of(block, true);
+  if (word == nullptr)
     return false;
-  bit.word->fetch_or(bit.mask, std::memory_order_relaxed);
+  word->fetch_or(bit_of(block), std::memory_order_relaxed);
   return true;
 }
 
 bool block_registry_remove(uintptr_t block) {
-  Bit bit;
-  if (!find_bit(block, false, bit))
+  Leaf* word = word_of(block, false);
+  if (word == nullptr)
     return false;
-  return (bit.word->fetch_and(~bit.mask, std::memory_order_relaxed) & bit.mask) != 0;
+  uint64_t bit = bit_of(block);
+  return (word->fetch_and(~bit, std::memory_order_relaxed) & bit) != 0;
 }
 
 }  // namespace qorven
