@@ -10,12 +10,11 @@ tavix_add_stdc_probe(stdc_bad_input stdc/bad_input.c)
 # sanitizer runtime would check bash itself); env hands it to the program.
 set(IN_SCRATCH bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/in_scratch.sh env ${TAVIX_HOST_RUN_ENVIRONMENT})
 
-string(CONCAT _files_expected
-  "written up to 5000\\nline 500: 0500\\nline 501: WXYZ\\nlast line: 0999\\n"
-  "size 5009, regular 1\\nlisting: other.bin renamed.txt\\nlisting: renamed.txt\\n"
-  "read 4 bytes: 0 1 2 255, eof 1\\ngone: 1\\nlisting:\\n")
-tavix_expect_run(app_stdc.files FAKE_RUN --stdout "${_files_expected}" --
-                 ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_files)
+# The Windows tree runs the same file under qorven.dll against the same text.
+add_test(NAME app_stdc.files
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/stdc/files.expected ${IN_SCRATCH}
+                 ${TAVIX_PROBE_HOST_DIR}/stdc_files)
 
 foreach(case IN ITEMS main nested atexit)
   tavix_expect_run(app_stdc.exit_from_${case} HOST_RUN --exit 3

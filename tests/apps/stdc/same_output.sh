@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# same_output.sh [--windows] EXPECTED COMMAND...: runs the command and
+# compares its standard output, carriage returns dropped, with the file
+# EXPECTED; its exit status must be 0. With --windows, a host that refuses
+# every application for want of graphics skips the test (exit 77).
+set -uo pipefail
+windows=0
+if [[ $1 == --windows ]]; then
+  windows=1
+  shift
+fi
+expected=$1
+shift
+output=$("$@" </dev/null | tr -d '\r'; exit "${PIPESTATUS[0]}")
+status=$?
+if ((windows)); then
+  source "$(dirname "${BASH_SOURCE[0]}")/../../host_windows/win32_files/skip_without_graphics.sh"
+  skip_without_graphics "$output"
+fi
+if ! diff <(printf '%s\n' "$output") "$expected"; then
+  echo "FAIL: the output differs from $expected (above: actual <, expected >)"
+  exit 1
+fi
+if ((status != 0)); then
+  echo "FAIL: exit status $status"
+  exit 1
+fi
+echo "as expected"
