@@ -14,6 +14,7 @@ class WidePathCounter {
   WidePathCounter() : saved_(WidePathAllocator) {
     live_ = 0;
     refusals_ = 0;
+    granted_before_refusing_ = 0;
     WidePathAllocator = {allocate, release};
   }
   ~WidePathCounter() { WidePathAllocator = saved_; }
@@ -22,12 +23,17 @@ class WidePathCounter {
 
   // Wide paths allocated and not yet freed.
   int live() const { return live_; }
-  // The next `count` allocations fail.
-  void refuse(int count) { refusals_ = count; }
+  // The next `count` allocations fail, after `first_granted` succeed.
+  void refuse(int count, int first_granted = 0) {
+    refusals_ = count;
+    granted_before_refusing_ = first_granted;
+  }
 
  private:
   static void* allocate(size_t bytes) {
-    if (refusals_ > 0) {
+    if (granted_before_refusing_ > 0) {
+      --granted_before_refusing_;
+    } else if (refusals_ > 0) {
       --refusals_;
       return nullptr;
     }
@@ -42,6 +48,7 @@ class WidePathCounter {
 
   static inline int live_ = 0;
   static inline int refusals_ = 0;
+  static inline int granted_before_refusing_ = 0;
   WidePathMemory saved_;
 };
 

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <functional>
 
+#include "drives.h"
 #include "files_fixture.h"
+#include "report_capture.h"
+#include "volumes.h"
 
 namespace qorven::testing {
 namespace {
@@ -84,6 +87,49 @@ TEST_F(PathSlots, NoMemoryForThePath) {
     }
     counter_.refuse(0);
   }
+}
+
+// A refusal at any of a slot's allocations fails it cleanly: the later wide
+// paths of rename and of the batch listings, and drive_info's directory.
+TEST_F(PathSlots, NoMemoryAtEveryAllocation) {
+  make_file("a", "A");
+  ASSERT_EQ(fs_mkdir("d"), 0);
+  make_file("d/x");
+  counter_.refuse(1, 1);
+  FsError = 0;
+  EXPECT_EQ(fs_rename("a", "b"), -1);
+  EXPECT_EQ(FsError, EFI_OUT_OF_RESOURCES);
+  EXPECT_EQ(content_of("a"), "A");
+  path_entry page[4];
+  path_entry_long long_page[4];
+  for (const int granted : {1, 2}) {
+    SCOPED_TRACE(granted);
+    uint32_t count = 9;
+    counter_.refuse(1, granted);
+    EXPECT_EQ(fs_read_dir_batch("d", 0, page, 4, &count), EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(count, 0u);
+    counter_.refuse(1, granted);
+    EXPECT_EQ(fs_read_dir_batch_long("d", 0, long_page, 4, &count), EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(counter_.live(), 0);
+  }
+  counter_.refuse(0);
+  uint32_t count = 0;
+  EXPECT_EQ(fs_read_dir_batch("d", 0, page, 4, &count), EFI_SUCCESS);
+  EXPECT_EQ(count, 1u);
+
+  const auto saved_drives = Drives;
+  const uint32_t saved_count = DriveCount;
+  volumes_walk();
+  ASSERT_GT(DriveCount, 0u);
+  take_files_reports();
+  drive_record record;
+  counter_.refuse(1);
+  EXPECT_EQ(drive_info(0, &record), 0);
+  EXPECT_EQ(take_files_reports(), "TAVIX Windows: cannot obtain current volume.\n");
+  EXPECT_EQ(record.letter, Drives[0].letter);  // the copy stays
+  Drives = saved_drives;
+  DriveCount = saved_count;
 }
 
 TEST_F(PathSlots, NullPaths) {
