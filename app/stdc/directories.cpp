@@ -60,11 +60,12 @@ DIR* opendir(const char* path) {
     return nullptr;
   path_entry entry;
   uint64_t status = Api->fs_stat_path(path, &entry);
-  if (status != EFI_SUCCESS) {
+  // Too big for a path entry is a file of 4 GiB or more.
+  if (status != EFI_SUCCESS && status != EFI_BAD_BUFFER_SIZE) {
     fail_with_path_status(path, status);
     return nullptr;
   }
-  if (entry.directory == 0) {
+  if (status == EFI_BAD_BUFFER_SIZE || entry.directory == 0) {
     fail_with(ENOTDIR);
     return nullptr;
   }

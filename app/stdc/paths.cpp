@@ -28,10 +28,13 @@ time_t modification_time(const path_entry& entry) {
   return mktime(&moment);
 }
 
-// 1 a directory, 0 a file, -1 with errno when the path names nothing.
+// 1 a directory, 0 a file, -1 with errno when the path names nothing. A
+// file of 4 GiB or more is too big for a path entry, but a file.
 int directory_or_file(const char* path) {
   path_entry entry;
   uint64_t status = Api->fs_stat_path(path, &entry);
+  if (status == EFI_BAD_BUFFER_SIZE)
+    return 0;
   if (status != EFI_SUCCESS)
     return fail_with_path_status(path, status);
   return entry.directory != 0 ? 1 : 0;
@@ -71,6 +74,10 @@ int stat(const char* path, struct stat* record) {
     return -1;
   path_entry entry;
   uint64_t status = Api->fs_stat_path(path, &entry);
+  // The names are checked already: what is too big now is the file, whose
+  // size a path entry holds in 32 bits.
+  if (status == EFI_BAD_BUFFER_SIZE)
+    return fail_with(EOVERFLOW);
   if (status != EFI_SUCCESS)
     return fail_with_path_status(path, status);
   *record = {};

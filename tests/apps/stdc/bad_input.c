@@ -23,7 +23,8 @@ static const char* error_name(int error) {
                {EMFILE, "EMFILE"},
                {ENAMETOOLONG, "ENAMETOOLONG"},
                {ENOTEMPTY, "ENOTEMPTY"},
-               {EBADF, "EBADF"}};
+               {EBADF, "EBADF"},
+               {EOVERFLOW, "EOVERFLOW"}};
   for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
     if (names[i].number == error)
       return names[i].name;
@@ -96,6 +97,18 @@ int main(void) {
   remove("folder/inside");
   report("remove folder", remove("folder") != 0);
   report("read closed descriptor", read(40, name, 1) < 0);
+  /* A sparse file past 4 GiB: stat cannot say its size, a stream can. */
+  FILE* big = fopen("big.bin", "w");
+  report("seek past 4 GiB", fseeko(big, 1ll << 32, SEEK_SET) != 0 || fputc('x', big) == EOF);
+  fclose(big);
+  struct stat record;
+  report("stat of a file past 4 GiB", stat("big.bin", &record) != 0);
+  report("opendir of it", opendir("big.bin") == NULL);
+  big = fopen("big.bin", "r");
+  fseeko(big, 0, SEEK_END);
+  printf("its length through a stream: %lld\n", (long long)ftello(big));
+  fclose(big);
+  remove("big.bin");
   report("rename missing", rename("missing.txt", "other.txt") != 0);
   return 0;
 }

@@ -26,6 +26,10 @@ opendir file: ENOTDIR
 rmdir file: ENOTDIR
 remove folder: succeeded
 read closed descriptor: EBADF
+seek past 4 GiB: succeeded
+stat of a file past 4 GiB: EOVERFLOW
+opendir of it: ENOTDIR
+its length through a stream: 4294967297
 rename missing: ENOENT
 "
 # expect_run.sh takes printf escapes, and a final newline must survive it.
