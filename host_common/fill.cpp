@@ -1,5 +1,6 @@
 // Rectangular fills and outlines, all through one clipped span blend.
 #include <algorithm>
+#include <cstring>
 
 #include "host_common/compose_row.h"
 #include "host_common/drawing_target.h"
@@ -52,7 +53,9 @@ TAVIX_CALL void gfx_fillrects(const color_rect* rects, uint32_t count) {
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
-    const color_rect& r = rects[i];
+    // The application's array may sit at any address.
+    color_rect r;
+    std::memcpy(&r, &rects[i], sizeof r);
     if (r.width > 0 && r.height > 0) {
       fill_bounds_color(r.x, r.y, int64_t{r.x} + r.width, int64_t{r.y} + r.height, r.color);
     }

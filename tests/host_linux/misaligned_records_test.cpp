@@ -1,12 +1,13 @@
-// Every slot that fills a record or a value for the application writes it
-// correctly at any address: each fill at an odd address must give what the
-// same fill gives at an aligned one.
+// Every slot that fills a record or a value for the application, or reads
+// an array of records from it, works at any address: each call at an odd
+// address must give what the same call gives at an aligned one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "dummy_drivers.h"
 #include "file_fixture.h"
 
 namespace {
@@ -102,6 +103,15 @@ const Case kCases[] = {
        int32_t done = api.dispatch_wait(id, 0, reinterpret_cast<int32_t*>(at));
        return std::to_string(done) + " " + std::to_string(read_back<int32_t>(at));
      }},
+    {"gfx_fillrects",
+     [](const tavix_api& api, char* at) {
+       const color_rect rect = {5, 6, 3, 2, 0xFF123456};
+       std::memcpy(at, &rect, sizeof rect);
+       api.gfx_color(0xFF000000);
+       api.gfx_clear();
+       api.gfx_fillrects(reinterpret_cast<const color_rect*>(at), 1);
+       return std::to_string(api.gfx_getpixel(6, 7));
+     }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -115,6 +125,7 @@ TEST_P(MisalignedRecord, IsFilledAsAnAlignedOne) {
   ASSERT_TRUE(dir.ok());
   dir.write("file", "twelve bytes");
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  tavix_test::DummyDrivers drivers;
   run_in_host([](const tavix_api& api) {
     alignas(16) char buffer[2 * sizeof(path_entry_long) + 32] = {};
     std::string aligned = GetParam().fill(api, buffer);

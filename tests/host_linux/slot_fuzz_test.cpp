@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dummy_drivers.h"
 #include "file_fixture.h"
 #include "test_scale.h"
 
@@ -633,39 +634,13 @@ class SlotFuzzer {
   std::map<uint64_t, int32_t> request_values_;
 };
 
-// The multimedia layer on SDL's dummy drivers, so that every run is the same
-// wherever it runs; the environment is restored afterwards.
-class DummyDrivers {
- public:
-  DummyDrivers() {
-    for (Saved& s : saved_) {
-      const char* value = std::getenv(s.name);
-      s.had = value != nullptr;
-      s.value = s.had ? value : "";
-      setenv(s.name, "dummy", 1);
-    }
-  }
-  ~DummyDrivers() {
-    for (const Saved& s : saved_)
-      s.had ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
-  }
-
- private:
-  struct Saved {
-    const char* name;
-    bool had;
-    std::string value;
-  };
-  Saved saved_[2] = {{"SDL_VIDEODRIVER", false, ""}, {"SDL_AUDIODRIVER", false, ""}};
-};
-
 class SlotFuzz : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(SlotFuzz, EverySlotAgainstAModel) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  DummyDrivers drivers;
+  tavix_test::DummyDrivers drivers;
   long calls = tavix_test::test_scale("TAVIX_FUZZ_CALLS", 3000);
   std::string root = dir.path();
   root.pop_back();  // no trailing slash
