@@ -11,3 +11,8 @@ string(CONCAT _iso_c_expected
   "aligned_alloc 64: 0, errno 0\\naligned_alloc 16: 1, errno 0\\ntime: 1, errno 0\\n")
 tavix_expect_run(app_iso_c.links_and_refuses HOST_RUN --stdout "${_iso_c_expected}" --
                  ${TAVIX_PROBE_HOST_DIR}/probe_iso_c)
+# With the standard C layer, whose definitions take the place of newlib's
+# remove, rename and tmpfile, the same functions must still all link.
+tavix_add_application(probe_iso_c_stdc STDC SOURCES iso_c/probe_iso_c.c iso_c/iso_c_functions.c
+                      OUTPUT_DIRECTORY ${TAVIX_PROBE_HOST_DIR})
+target_compile_options(probe_iso_c_stdc PRIVATE -fno-builtin)
