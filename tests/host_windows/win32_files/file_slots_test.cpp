@@ -308,6 +308,31 @@ TEST_F(FileSlots, LastErrorIsTheStatus) {
   EXPECT_EQ(take_files_reports(), "");
 }
 
+// With the system library's streams all taken, the descriptor that
+// fs_open_flags opened cannot become a stream: it is closed again (the next
+// open gets the same number) and the open fails without a report. Wine's
+// library leaves errno 0 there, which the table turns into a device error.
+TEST_F(FileSlots, OpenFlagsWhenNoStreamIsLeft) {
+  make_file("f");
+  take_files_reports();
+  std::vector<FILE*> streams;
+  while (FILE* stream = _wfopen(L"f", L"rb"))
+    streams.push_back(stream);
+  ASSERT_FALSE(streams.empty());
+  const int before = _wopen(L"f", _O_RDONLY);
+  _close(before);
+  tavix_handle file = 1;
+  const tavix_status status = fs_open_flags("f", FS_OPEN_READ, &file);
+  EXPECT_TRUE(status == EFI_DEVICE_ERROR || status == EFI_OUT_OF_RESOURCES) << status;
+  EXPECT_EQ(file, 0u);
+  const int after = _wopen(L"f", _O_RDONLY);
+  EXPECT_EQ(after, before);
+  _close(after);
+  EXPECT_EQ(take_files_reports(), "");
+  for (FILE* stream : streams)
+    std::fclose(stream);
+}
+
 // Files an application leaves open are closed at the end of the run; one
 // that cannot be closed is reported once and the rest still close.
 TEST_F(FileSlots, LeftoverFilesClosedAtTheEnd) {
