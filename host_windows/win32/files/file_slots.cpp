@@ -19,6 +19,10 @@
 
 namespace qorven {
 
+// errno is cleared before each library call whose failure it explains: a
+// call that fails without setting it then counts as a device error, not as
+// whatever failed before it.
+
 namespace {
 
 FILE* stream_of(tavix_handle handle) {
@@ -60,6 +64,7 @@ const wchar_t* stream_mode(uint32_t flags) {
 
 // Wraps an open descriptor in a stream; the status of the failure, if any.
 tavix_status wrap_descriptor(int descriptor, uint32_t flags, FILE** stream) {
+  errno = 0;
   *stream = _wfdopen(descriptor, stream_mode(flags));
   if (*stream != nullptr)
     return EFI_SUCCESS;
@@ -105,6 +110,7 @@ TAVIX_CALL tavix_handle fs_open(const char* path, const char* mode) {
   const WidePath wide = fs_path(path);
   if (!wide)
     return 0;
+  errno = 0;
   FILE* stream = _wfopen(wide_text(wide), wide_text(wide_mode.text));
   if (stream == nullptr) {
     fs_failure(errno);
@@ -131,6 +137,7 @@ TAVIX_CALL tavix_status fs_open_flags(const char* path, uint32_t flags, tavix_ha
   const WidePath wide = fs_path(path);
   if (!wide)
     return FsError;
+  errno = 0;
   const int descriptor = _wopen(wide_text(wide), descriptor_mode(flags), _S_IREAD | _S_IWRITE);
   if (descriptor < 0)
     return fs_open_status(errno);
@@ -148,6 +155,7 @@ TAVIX_CALL int32_t fs_close(tavix_handle file) {
   if (slot < 0)
     return -1;
   Files[static_cast<size_t>(slot)] = 0;
+  errno = 0;
   if (std::fclose(stream_of(file)) != 0)
     return fs_failure(errno);
   FsError = 0;
@@ -158,6 +166,7 @@ TAVIX_CALL uint64_t fs_read(void* buffer, uint64_t size, uint64_t count, tavix_h
   if (!transfer_wanted(buffer, size, count, file))
     return 0;
   FILE* stream = stream_of(file);
+  errno = 0;
   const uint64_t items = std::fread(buffer, size, count, stream);
   if (std::ferror(stream))
     fs_failure(errno);
@@ -169,6 +178,7 @@ TAVIX_CALL uint64_t fs_read(void* buffer, uint64_t size, uint64_t count, tavix_h
 TAVIX_CALL uint64_t fs_write(const void* buffer, uint64_t size, uint64_t count, tavix_handle file) {
   if (!transfer_wanted(buffer, size, count, file))
     return 0;
+  errno = 0;
   const uint64_t items = std::fwrite(buffer, size, count, stream_of(file));
   if (items < count)
     fs_failure(errno);
@@ -186,6 +196,7 @@ TAVIX_CALL int32_t fs_seek(tavix_handle file, int64_t offset, int32_t origin) {
     return -1;
   }
   FILE* stream = stream_of(file);
+  errno = 0;
   if (_fseeki64(stream, offset, origin) != 0)
     return fs_failure(errno);
   if (std::ferror(stream))
@@ -198,6 +209,7 @@ TAVIX_CALL int32_t fs_seek(tavix_handle file, int64_t offset, int32_t origin) {
 TAVIX_CALL int64_t fs_tell(tavix_handle file) {
   if (checked_slot(file) < 0)
     return -1;
+  errno = 0;
   const int64_t position = _ftelli64(stream_of(file));
   if (position < 0) {
     fs_failure(errno);
@@ -224,6 +236,7 @@ TAVIX_CALL int32_t fs_getchar(tavix_handle file) {
   if (checked_slot(file) < 0)
     return -1;
   FILE* stream = stream_of(file);
+  errno = 0;
   const int byte = std::fgetc(stream);
   if (std::ferror(stream))
     return fs_failure(errno);
@@ -234,6 +247,7 @@ TAVIX_CALL int32_t fs_getchar(tavix_handle file) {
 TAVIX_CALL int32_t fs_putchar(int32_t byte, tavix_handle file) {
   if (checked_slot(file) < 0)
     return -1;
+  errno = 0;
   const int written = std::fputc(byte, stream_of(file));
   if (written == EOF)
     return fs_failure(errno);
@@ -245,11 +259,13 @@ TAVIX_CALL int32_t fs_flush(tavix_handle file) {
   if (file != 0) {
     if (checked_slot(file) < 0)
       return -1;
+    errno = 0;
     if (std::fflush(stream_of(file)) != 0)
       return fs_failure(errno);
     FsError = 0;
     return 0;
   }
+  errno = 0;
   for (const tavix_handle open : Files) {
     if (open != 0 && std::fflush(stream_of(open)) != 0)
       return fs_failure(errno);

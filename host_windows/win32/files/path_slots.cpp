@@ -33,6 +33,7 @@ int32_t fs_path_operation(const char* path, int (*operation)(const wchar_t*)) {
   const WidePath wide = fs_path(path);
   if (!wide)
     return -1;
+  errno = 0;  // a failure that sets nothing is a device error, not a stale one
   if (operation(wide_text(wide)) != 0)
     return fs_failure(errno);
   FsError = 0;
@@ -87,6 +88,7 @@ TAVIX_CALL tavix_status fs_make_dir_status(const char* path) {
   const WidePath wide = fs_path(path);
   if (!wide)
     return FsError;
+  errno = 0;
   return _wmkdir(wide_text(wide)) == 0 ? EFI_SUCCESS : fs_open_status(errno);
 }
 

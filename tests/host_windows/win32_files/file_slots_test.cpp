@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -267,8 +268,9 @@ TEST_F(FileSlots, FlushOneAndAll) {
 }
 
 // Bytes that cannot reach a full device fail the flush, and the close after
-// it; the slot is free all the same. (Wine's fclose reports only an error the
-// stream already holds, so the flush comes first.)
+// it; the slot is free all the same. Wine's fclose reports only the error the
+// stream already holds, so the flush comes first, and it sets no errno: the
+// close is a device error.
 TEST_F(FileSlots, FullDevice) {
   const tavix_handle full = fs_open("Z:/dev/full", "w");
   ASSERT_NE(full, 0u) << FsError;
@@ -277,7 +279,7 @@ TEST_F(FileSlots, FullDevice) {
   EXPECT_EQ(FsError, EFI_VOLUME_FULL);
   FsError = 0;
   EXPECT_EQ(fs_close(full), -1);
-  EXPECT_EQ(FsError, EFI_VOLUME_FULL);
+  EXPECT_EQ(FsError, EFI_DEVICE_ERROR);
   EXPECT_EQ(files_slot(full), -1);
   const std::string block(8192, 'y');
   const tavix_handle again = fs_open("Z:/dev/full", "w");
@@ -311,7 +313,8 @@ TEST_F(FileSlots, LastErrorIsTheStatus) {
 // With the system library's streams all taken, the descriptor that
 // fs_open_flags opened cannot become a stream: it is closed again (the next
 // open gets the same number) and the open fails without a report. Wine's
-// library leaves errno 0 there, which the table turns into a device error.
+// library sets no errno there: that is a device error, whatever failed
+// before (here a full device).
 TEST_F(FileSlots, OpenFlagsWhenNoStreamIsLeft) {
   make_file("f");
   take_files_reports();
@@ -321,6 +324,7 @@ TEST_F(FileSlots, OpenFlagsWhenNoStreamIsLeft) {
   ASSERT_FALSE(streams.empty());
   const int before = _wopen(L"f", _O_RDONLY);
   _close(before);
+  errno = ENOSPC;
   tavix_handle file = 1;
   const tavix_status status = fs_open_flags("f", FS_OPEN_READ, &file);
   EXPECT_TRUE(status == EFI_DEVICE_ERROR || status == EFI_OUT_OF_RESOURCES) << status;
