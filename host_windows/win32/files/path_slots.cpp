@@ -24,8 +24,13 @@ bool path_missing(const char* path) {
   return path == nullptr || path[0] == 0;
 }
 
+// A path slot first closes a listing search kept open for the next page:
+// on Windows an open search keeps a removed directory's name taken, and after
+// a change of directory a relative listing path names another directory.
+
 // One wide path call that reports like the C library: 0 done, else errno.
 int32_t fs_path_operation(const char* path, int (*operation)(const wchar_t*)) {
+  dir_cursor_close();
   if (path_missing(path)) {
     FsError = EFI_INVALID_PARAMETER;
     return -1;
@@ -55,15 +60,11 @@ TAVIX_CALL int32_t fs_remove(const char* path) {
 }
 
 TAVIX_CALL int32_t fs_chdir(const char* path) {
-  // A relative listing path names another directory once the current one
-  // changes: a listing cursor must not outlive that.
-  const int32_t result = fs_path_operation(path, _wchdir);
-  if (result == 0)
-    dir_cursor_close();
-  return result;
+  return fs_path_operation(path, _wchdir);
 }
 
 TAVIX_CALL int32_t fs_rename(const char* from, const char* to) {
+  dir_cursor_close();
   if (path_missing(from) || path_missing(to)) {
     FsError = EFI_INVALID_PARAMETER;
     return -1;
@@ -81,6 +82,7 @@ TAVIX_CALL int32_t fs_rename(const char* from, const char* to) {
 }
 
 TAVIX_CALL tavix_status fs_make_dir_status(const char* path) {
+  dir_cursor_close();
   if (path_missing(path)) {
     FsError = EFI_INVALID_PARAMETER;
     return EFI_INVALID_PARAMETER;

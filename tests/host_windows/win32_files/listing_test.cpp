@@ -160,6 +160,24 @@ TEST_F(Listings, ChangeBetweenPages) {
   EXPECT_EQ(page[0].name, now[10]);
 }
 
+// A directory whose page kept its search open can be emptied, removed and
+// made again at once.
+TEST_F(Listings, RemovingAPagedDirectory) {
+  EXPECT_EQ(fs_mkdir("paged"), 0);
+  make_files("paged", 3);
+  settle("paged");
+  path_entry page[2];
+  uint32_t count = 0;
+  ASSERT_EQ(fs_read_dir_batch("paged", 0, page, 2, &count), EFI_SUCCESS);
+  ASSERT_EQ(count, 2u);
+  for (const std::string& name : system_listing("paged"))
+    EXPECT_EQ(fs_remove(("paged/" + name).c_str()), 0);
+  EXPECT_EQ(fs_rmdir("paged"), 0);
+  EXPECT_EQ(fs_make_dir_status("paged"), EFI_SUCCESS);
+  EXPECT_EQ(fs_read_dir_batch("paged", 2, page, 2, &count), EFI_SUCCESS);
+  EXPECT_EQ(count, 0u);
+}
+
 TEST_F(Listings, ReaddirByPosition) {
   make_files(".", 7);
   EXPECT_EQ(fs_mkdir("sub"), 0);
