@@ -10,22 +10,17 @@ if(NOT WIN32)
   if(TAVIX_SANITIZE)
     return()
   endif()
-  # Only the Windows tree runs these, once qorven.dll exists there.
+  # Only the Windows tree runs these: the probe packed with each carrier.
+  set(WINE_PROBE_DIR ${CMAKE_BINARY_DIR}/tests-apps/wine)
   tavix_add_application(${WINE_PROBE_NAME} SOURCES ${WINE_TEST_DIR}/window_probe.c
-                        OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-apps/wine)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-  set(X_SERVER_DIR ${CMAKE_SOURCE_DIR}/tests/host_linux/sdl)
+                        OUTPUT_DIRECTORY ${WINE_PROBE_DIR} WINDOWS)
+  tavix_add_application(${WINE_PROBE_NAME}_gui SOURCES ${WINE_TEST_DIR}/window_probe.c
+                        OUTPUT_DIRECTORY ${WINE_PROBE_DIR} WINDOWS GUI)
+  # The showcase's own test support: its Linux run, the private X server and
+  # the X clients.
   add_executable(${WINE_DRIVER_NAME} ${WINE_TEST_DIR}/wine_session.cpp
-                 ${WINE_TEST_DIR}/wine_window_test.cpp ${X_SERVER_DIR}/x_server.cpp
-                 ${X_SERVER_DIR}/sdl_test_support.cpp ${CMAKE_SOURCE_DIR}/tests/showcase/picture_file.cpp)
-  target_include_directories(${WINE_DRIVER_NAME} PRIVATE ${X_SERVER_DIR}
-                             ${CMAKE_SOURCE_DIR}/tests/showcase)
-  target_compile_definitions(${WINE_DRIVER_NAME} PRIVATE
-                             SHOWCASE_PICTURE="${CMAKE_SOURCE_DIR}/docs/showcase.png")
-  target_link_libraries(${WINE_DRIVER_NAME} PRIVATE GTest::gtest_main PkgConfig::SDL2
-                        PkgConfig::X11)
+                 ${WINE_TEST_DIR}/wine_window_test.cpp)
+  target_link_libraries(${WINE_DRIVER_NAME} PRIVATE GTest::gtest_main showcase_test_support)
   set_target_properties(${WINE_DRIVER_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                        ${CMAKE_BINARY_DIR}/tests-bin)
   return()
@@ -48,6 +43,25 @@ set(WINE_DRIVER_ENVIRONMENT
     TAVIX_WINDOW_LAYER_TESTS=$<TARGET_FILE:window_layer_tests>)
 set(WINE_DRIVER_CASES WineWindow.TheWindowLayerInsideAProcessWithADisplay
                       WineWithoutDisplay.TheWindowLayerGoesOnWithoutAWindow)
+# The packed programs run under the tree's qorven.dll.
+if(TARGET qorven)
+  list(APPEND WINE_DRIVER_ENVIRONMENT
+       TAVIX_QORVEN_DLL=$<TARGET_FILE:qorven>
+       TAVIX_SHOWCASE=${TAVIX_LINUX_TREE}/bin/showcase.exe
+       TAVIX_PROBE_CONSOLE=${TAVIX_LINUX_TREE}/tests-apps/wine/${WINE_PROBE_NAME}.exe
+       TAVIX_PROBE_GUI=${TAVIX_LINUX_TREE}/tests-apps/wine/${WINE_PROBE_NAME}_gui.exe)
+  list(APPEND WINE_DRIVER_CASES
+       WineWindow.ShowcaseShowsTheCommittedPicture
+       WineWindow.ShowcaseBallFollowsTheKeysAsOnLinux
+       WineWindow.RealKeysArriveAsUsageCodesAndCharacters
+       WineWindow.AutoRepeatGivesOnePressAndACharacterPerRepeat
+       WineWindow.PointerDragWheelAndFocusLoss
+       WineWindow.GraphicalProgramShowsTheStartScreenThenItsOwnFrames
+       WineWindow.ConsoleProgramShowsNoStartScreen
+       WineWindow.CloseButtonEndsTheStartScreenWithoutEscapeThenGivesEscape
+       WineWindow.FailedGraphicalProgramWithoutOutputShowsTheMessageBox
+       WineWithoutDisplay.EveryProgramIsRefusedForWantOfGraphics)
+endif()
 
 foreach(case IN LISTS WINE_DRIVER_CASES)
   add_test(NAME wine_window.${case}

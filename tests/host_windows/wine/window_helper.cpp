@@ -74,6 +74,9 @@ bool dismiss_box(DWORD process) {
     char text[256] = {};
     GetWindowTextA(box, title, sizeof title);
     GetDlgItemTextA(box, kMessageBoxTextId, text, sizeof text);
+    // The box exists before the system has filled it in.
+    if (IsWindowVisible(box) == 0 || title[0] == '\0' || text[0] == '\0')
+      return false;
     std::printf("box %s: %s\n", title, text);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return true;

@@ -31,12 +31,15 @@ static void report_keys(const tavix_api* api) {
   }
 }
 
-static void report_mouse(const tavix_api* api) {
+static void report_mouse(const tavix_api* api, int32_t* last_x, int32_t* last_y) {
   char line[96];
-  if (api->mouse_dx != 0 || api->mouse_dy != 0) {
-    snprintf(line, sizeof line, "motion %d %d at %d %d", (int)api->mouse_dx, (int)api->mouse_dy,
-             (int)api->mouse_x, (int)api->mouse_y);
+  if (api->mouse_dx != 0 || api->mouse_dy != 0 || api->mouse_x != *last_x ||
+      api->mouse_y != *last_y) {
+    snprintf(line, sizeof line, "pointer %d %d moved %d %d", (int)api->mouse_x, (int)api->mouse_y,
+             (int)api->mouse_dx, (int)api->mouse_dy);
     say(api, line);
+    *last_x = api->mouse_x;
+    *last_y = api->mouse_y;
   }
   if (api->mouse_pressed != 0 || api->mouse_released != 0) {
     snprintf(line, sizeof line, "buttons %d pressed %d released %d at %d %d", api->mouse_buttons,
@@ -57,10 +60,11 @@ int32_t tavix_cpp_main(const tavix_api* api) {
   if (exit_option != NULL)
     return (int32_t)strtol(exit_option + strlen("--exit "), NULL, 10);
   say(api, "ready");
+  int32_t last_x = 0, last_y = 0;
   for (;;) {
     api->input_poll();
     report_keys(api);
-    report_mouse(api);
+    report_mouse(api, &last_x, &last_y);
     if (api->keys_pressed[41])
       return 0;
     api->gfx_present();

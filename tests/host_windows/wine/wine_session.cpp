@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,12 @@ std::string tree_path(const char* variable) {
   return value != nullptr ? value : "";
 }
 
+std::string windows_path(const std::string& path) {
+  std::string windows = "Z:" + path;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
 WineSession::WineSession(display with) {
   if (with == display::private_x_server) {
     x_ = std::make_unique<sdl_test::PrivateXServer>();
@@ -75,6 +82,18 @@ WineSession::WineSession(display with) {
     return;
   use_prefix(prefix_);
   ready_ = start_server();
+}
+
+std::string WineSession::install(const std::string& program) const {
+  const std::filesystem::path folder = std::filesystem::path(prefix_).parent_path() / "programs";
+  const std::filesystem::path copy = folder / std::filesystem::path(program).filename();
+  std::error_code failed;
+  std::filesystem::create_directories(folder, failed);
+  std::filesystem::copy_file(tree_path("TAVIX_QORVEN_DLL"), folder / "qorven.dll",
+                             std::filesystem::copy_options::skip_existing, failed);
+  if (!failed)
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::skip_existing, failed);
+  return failed ? std::string() : copy.string();
 }
 
 WineSession::~WineSession() {

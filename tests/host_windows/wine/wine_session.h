@@ -24,7 +24,9 @@ class WineSession {
   WineSession(const WineSession&) = delete;
   WineSession& operator=(const WineSession&) = delete;
   bool ready() const { return ready_; }
-  const std::string& prefix() const { return prefix_; }
+  // Copies a packed program beside qorven.dll in the session's own folder;
+  // the copy's path, empty on failure.
+  std::string install(const std::string& program) const;
 
  private:
   std::unique_ptr<sdl_test::PrivateXServer> x_;
@@ -67,5 +69,7 @@ finished_program run_to_end(const WineSession& session, const std::vector<std::s
 
 // A path the Windows tree gave through the environment.
 std::string tree_path(const char* variable);
+// The same file as Windows programs name it (drive Z: is the root).
+std::string windows_path(const std::string& path);
 
 }  // namespace wine_test

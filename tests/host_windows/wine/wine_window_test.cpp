@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "picture_file.h"
 #include "sdl_test_support.h"
+#include "showcase_run.h"
 #include "wine_session.h"
 #include "x_server.h"
 
@@ -104,13 +107,22 @@ class WineWindow : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session_.ready()); }
 
-  // Starts a packed program and waits until it has shown its first frame.
-  void start(const char* program, std::vector<std::string> arguments = {}) {
-    arguments.insert(arguments.begin(), tree_path(program));
-    // Outside the window the pointer sends it nothing until a test moves it.
+  // Starts a packed program of the tree, the pointer outside the window so
+  // that it sends nothing until a test moves it.
+  void launch(const char* program, std::vector<std::string> arguments = {}) {
+    const std::string installed = session_.install(tree_path(program));
+    ASSERT_FALSE(installed.empty()) << program;
+    arguments.insert(arguments.begin(), installed);
     xdotool("mousemove 1023 767");
     run_.emplace(session_, arguments);
-    ASSERT_TRUE(run_->wait_for_line("ready"));
+  }
+
+  // Launches it and waits until it has said `first_line` after its first
+  // frame and its window shows, then gives the window the keyboard.
+  void start(const char* program, std::vector<std::string> arguments = {},
+             const std::string& first_line = "ready") {
+    ASSERT_NO_FATAL_FAILURE(launch(program, std::move(arguments)));
+    ASSERT_TRUE(run_->wait_for_line(first_line));
     origin_ = wait_until_visible(session_);
     ASSERT_TRUE(origin_.visible);
     window_ = x_window();
@@ -131,6 +143,82 @@ void expect_suite_passed(const finished_program& tests) {
   for (const std::string& line : tests.lines)
     std::sscanf(line.c_str(), "[  PASSED  ] %d", &passed);
   EXPECT_GT(passed, 0) << testing::PrintToString(tests.lines);
+}
+
+size_t first_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i])
+    ++i;
+  return i;
+}
+
+constexpr char kShowcaseHelp[] =
+    "TAVIX showcase: arrow keys move the ball, mouse buttons change colours, the wheel fades "
+    "the panel, typed text appears on it, Enter beeps, Escape quits.";
+const std::vector<std::string> kLongRun = {"--frames", "100000"};
+
+// Taps the keys one by one, far enough apart that no two fall between the
+// same two frames (a tap is one pressed edge however often it came), then
+// waits until what `capture` returns has changed and stays so for a moment.
+std::vector<uint32_t> picture_after(const std::vector<std::string>& taps,
+                                    const std::function<std::vector<uint32_t>()>& capture) {
+  std::vector<uint32_t> picture = capture();
+  const std::vector<uint32_t> before = picture;
+  for (const std::string& key : taps) {
+    EXPECT_EQ(sdl_test::run_command("xdotool key " + key), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  if (!taps.empty())
+    sdl_test::wait_until([&] { return (picture = capture()) != before; });
+  std::vector<uint32_t> previous;
+  sdl_test::wait_until([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    previous = std::exchange(picture, capture());
+    return picture == previous;
+  });
+  return picture;
+}
+
+// The same application file under the Linux host on this X server.
+std::vector<uint32_t> linux_showcase_picture(const std::vector<std::string>& taps) {
+  showcase_test::ShowcaseRun run(kLongRun);
+  if (!run.wait_until_shown())
+    return {};
+  const std::string window = sdl_test::find_runtime_window();
+  EXPECT_EQ(sdl_test::run_command("xdotool windowfocus --sync " + window), 0);
+  std::vector<uint32_t> picture =
+      picture_after(taps, [&] { return sdl_test::window_pixels(window); });
+  EXPECT_EQ(sdl_test::run_command("xdotool key Escape"), 0);
+  EXPECT_EQ(run.wait_for_exit(), 0);
+  return picture;
+}
+
+void expect_same_picture(const std::vector<uint32_t>& shown,
+                         const std::vector<uint32_t>& expected) {
+  ASSERT_EQ(expected.size(), size_t{kWindowWidth * kWindowHeight});
+  const size_t i = first_difference(shown, expected);
+  EXPECT_EQ(shown, expected) << "first difference at x " << i % kWindowWidth << ", y "
+                             << i / kWindowWidth;
+}
+
+// Both hosts compose with the same code and present it unchanged: the very
+// file the Linux tree built shows the committed picture.
+TEST_F(WineWindow, ShowcaseShowsTheCommittedPicture) {
+  const std::vector<uint32_t> expected = showcase_test::read_picture(SHOWCASE_PICTURE);
+  ASSERT_NO_FATAL_FAILURE(start("TAVIX_SHOWCASE", kLongRun, kShowcaseHelp));
+  expect_same_picture(picture_after({}, [&] { return client_pixels(origin_); }), expected);
+  xdotool("key Escape");
+  EXPECT_EQ(run_->wait_for_exit(), 0);
+}
+
+// Real key presses move the ball as far as under the Linux host.
+TEST_F(WineWindow, ShowcaseBallFollowsTheKeysAsOnLinux) {
+  const std::vector<std::string> taps = {"Right", "Right", "Right", "Up"};
+  const std::vector<uint32_t> expected = linux_showcase_picture(taps);
+  ASSERT_NO_FATAL_FAILURE(start("TAVIX_SHOWCASE", kLongRun, kShowcaseHelp));
+  expect_same_picture(picture_after(taps, [&] { return client_pixels(origin_); }), expected);
+  xdotool("key Escape");
+  EXPECT_EQ(run_->wait_for_exit(), 0);
 }
 
 struct key_case {
@@ -181,30 +269,33 @@ TEST_F(WineWindow, AutoRepeatGivesOnePressAndACharacterPerRepeat) {
   EXPECT_GE(count_of(seen, "char 97"), 3) << "Xvfb repeats every 50 ms after 300 ms";
 }
 
+std::string pointer_line(int x, int y, int dx, int dy) {
+  return "pointer " + std::to_string(x) + " " + std::to_string(y) + " moved " + std::to_string(dx) +
+         " " + std::to_string(dy);
+}
+
 TEST_F(WineWindow, PointerDragWheelAndFocusLoss) {
   ASSERT_NO_FATAL_FAILURE(start("TAVIX_PROBE_CONSOLE"));
   const auto move_to = [&](int x, int y) {
     xdotool("mousemove " + std::to_string(origin_.x + x) + " " + std::to_string(origin_.y + y));
   };
   move_to(100, 100);
+  EXPECT_TRUE(run_->wait_for_line(pointer_line(100, 100, 0, 0)))
+      << "the first message moves nothing";
   move_to(130, 90);
-  EXPECT_TRUE(run_->wait_for_line("motion 30 -10 at 130 90"));
-  EXPECT_EQ(count_of(run_->lines(), "motion 0 0 at 100 100"), 0);
+  EXPECT_TRUE(run_->wait_for_line(pointer_line(130, 90, 30, -10)));
   // A drag keeps the mouse: positions beyond the window and negative ones.
   xdotool("mousedown 1");
   EXPECT_TRUE(run_->wait_for_line("buttons 1 pressed 1 released 0 at 130 90"));
   xdotool("mousemove 1023 767");
   const int right = 1023 - origin_.x, bottom = 767 - origin_.y;
-  EXPECT_TRUE(run_->wait_for_line("motion " + std::to_string(right - 130) + " " +
-                                  std::to_string(bottom - 90) + " at " + std::to_string(right) +
-                                  " " + std::to_string(bottom)));
+  EXPECT_TRUE(run_->wait_for_line(pointer_line(right, bottom, right - 130, bottom - 90)));
   xdotool("mousemove 0 0");
-  EXPECT_TRUE(run_->wait_for_line("motion " + std::to_string(-right - origin_.x) + " " +
-                                  std::to_string(-bottom - origin_.y) + " at " +
-                                  std::to_string(-origin_.x) + " " + std::to_string(-origin_.y)));
+  EXPECT_TRUE(run_->wait_for_line(
+      pointer_line(-origin_.x, -origin_.y, -origin_.x - right, -origin_.y - bottom)));
   xdotool("mouseup 1");
-  EXPECT_TRUE(saw_all(*run_, {"buttons 0 pressed 0 released 1 at " + std::to_string(-origin_.x) +
-                              " " + std::to_string(-origin_.y)}));
+  EXPECT_TRUE(run_->wait_for_line("buttons 0 pressed 0 released 1 at " +
+                                  std::to_string(-origin_.x) + " " + std::to_string(-origin_.y)));
   move_to(200, 200);
   xdotool("click 4");
   EXPECT_TRUE(run_->wait_for_line("wheel 1"));
@@ -218,12 +309,14 @@ TEST_F(WineWindow, PointerDragWheelAndFocusLoss) {
   xdotool("windowfocus --sync " + root);
   EXPECT_TRUE(run_->wait_for_line("release 225"));
   xdotool("keyup Shift_L");
-  xdotool("windowfocus --sync " + window_);
+  // Without a window manager, Wine gives an unmanaged window the focus back
+  // when it is clicked.
   move_to(300, 300);
+  EXPECT_TRUE(run_->wait_for_line(pointer_line(300, 300, 0, 0)))
+      << "the first position after the focus went moved nothing";
+  xdotool("click 1");
   move_to(310, 300);
-  EXPECT_TRUE(run_->wait_for_line("motion 10 0 at 310 300"));
-  EXPECT_EQ(count_of(run_->lines(), "motion 100 100 at 300 300"), 0)
-      << "the first position after the focus came back moved nothing";
+  EXPECT_TRUE(run_->wait_for_line(pointer_line(310, 300, 10, 0)));
   xdotool("key Escape");
   EXPECT_EQ(run_->wait_for_exit(), 0);
 }
@@ -254,11 +347,16 @@ bool ring_at(const std::vector<uint32_t>& pixels, int x, int top, uint32_t rgb) 
 }
 
 TEST_F(WineWindow, GraphicalProgramShowsTheStartScreenThenItsOwnFrames) {
-  xdotool("mousemove 1023 767");
-  run_.emplace(session_, std::vector<std::string>{tree_path("TAVIX_PROBE_GUI")});
+  ASSERT_NO_FATAL_FAILURE(launch("TAVIX_PROBE_GUI"));
   origin_ = wait_until_visible(session_);
   ASSERT_TRUE(origin_.visible);
-  const std::vector<uint32_t> splash = client_pixels(origin_);
+  // Shown, the window may not be painted yet.
+  std::vector<uint32_t> splash;
+  sdl_test::wait_until([&] {
+    splash = client_pixels(origin_);
+    return splash.size() == size_t{kWindowWidth * kWindowHeight} &&
+           pixel_at(splash, 10, 10) == kSplashPoints[0].rgb;
+  });
   ASSERT_EQ(splash.size(), size_t{kWindowWidth * kWindowHeight});
   for (const splash_point& point : kSplashPoints) {
     EXPECT_EQ(pixel_at(splash, point.x, point.y), point.rgb) << point.what;
@@ -280,8 +378,7 @@ TEST_F(WineWindow, ConsoleProgramShowsNoStartScreen) {
 }
 
 TEST_F(WineWindow, CloseButtonEndsTheStartScreenWithoutEscapeThenGivesEscape) {
-  xdotool("mousemove 1023 767");
-  run_.emplace(session_, std::vector<std::string>{tree_path("TAVIX_PROBE_GUI")});
+  ASSERT_NO_FATAL_FAILURE(launch("TAVIX_PROBE_GUI"));
   ASSERT_TRUE(wait_until_visible(session_).visible);
   window_ = x_window();
   ASSERT_TRUE(sdl_test::send_close_request(window_));
@@ -311,9 +408,9 @@ TEST_F(WineWindow, FailedGraphicalProgramWithoutOutputShowsTheMessageBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " --exit " + c.exit_code);
-    const finished_program helper =
-        run_to_end(session_, {tree_path("TAVIX_WINDOW_HELPER"), "detached", tree_path(c.program),
-                              "--exit", c.exit_code});
+    const finished_program helper = run_to_end(
+        session_, {tree_path("TAVIX_WINDOW_HELPER"), "detached",
+                   windows_path(session_.install(tree_path(c.program))), "--exit", c.exit_code});
     EXPECT_EQ(helper.lines, c.lines);
     EXPECT_EQ(helper.exit_code, 0);
   }
@@ -335,6 +432,28 @@ TEST_F(WineWithoutDisplay, TheWindowLayerGoesOnWithoutAWindow) {
   const finished_program tests = run_to_end(
       session_, {tree_path("TAVIX_WINDOW_LAYER_TESTS"), "--gtest_filter=WithoutWindow.*"});
   expect_suite_passed(tests);
+}
+
+// The start-up of every application asks for graphics, which a host
+// without a window does not offer.
+TEST_F(WineWithoutDisplay, EveryProgramIsRefusedForWantOfGraphics) {
+  const finished_program probe =
+      run_to_end(session_, {session_.install(tree_path("TAVIX_PROBE_CONSOLE"))});
+  EXPECT_EQ(probe.exit_code, 1);
+  ASSERT_EQ(probe.lines.size(), 4u) << testing::PrintToString(probe.lines);
+  unsigned long code = 0;
+  EXPECT_EQ(std::sscanf(probe.lines[0].c_str(),
+                        "TAVIX Windows: graphics initialization failed (Win32 %lu).", &code),
+            1);
+  EXPECT_EQ(probe.lines[0],
+            "TAVIX Windows: graphics initialization failed (Win32 " + std::to_string(code) + ").");
+  const std::vector<std::string> refusal(probe.lines.begin() + 1, probe.lines.end());
+  EXPECT_EQ(refusal, (std::vector<std::string>{
+                         "TAVIX Windows: runtime negotiation failed.",
+                         "TAVIX Windows: required runtime 1.0, requirement size 32, API 19 / "
+                         "1528 bytes, services 0x6f;",
+                         "available runtime 1.0, requirement size 32, API 23 / 1576 bytes, "
+                         "services 0x27d."}));
 }
 
 }  // namespace
