@@ -5,6 +5,11 @@
 # reading a test would stay open until the server ends: the server and its
 # helpers are started first, with every stream on /dev/null.
 set -euo pipefail
+# The tree's prefix has no display, whatever the caller's: Wine binds one
+# when its server starts, and a window made in one run but not in another
+# would change what the host offers. The window's tests bring their own X
+# server and prefix (tests/host_windows/wine).
+unset DISPLAY
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 prefix=$(realpath -m "$1")
 shift

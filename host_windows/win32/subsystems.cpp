@@ -11,12 +11,13 @@ extern const HostSubsystem HeapSubsystem;
 extern const HostSubsystem InputPresenceSubsystem;
 extern const HostSubsystem FilesSubsystem;
 extern const HostSubsystem ArgumentsSubsystem;
+extern const HostSubsystem WindowSubsystem;
 extern const HostSubsystem AudioSubsystem;
 
 namespace {
 
-// The window and then audio join after the argument text: a subsystem that
-// is not here leaves its slots null and offers none of its services.
+// A subsystem that is not here leaves its slots null and offers none of its
+// services.
 const HostSubsystem* const Subsystems[] = {
     &ClockSubsystem,          // the counter; time, delay and sleep slots
     &ThreadsSubsystem,        // scheduler, sync and dispatch; thread_cleanup ends first
@@ -24,6 +25,7 @@ const HostSubsystem* const Subsystems[] = {
     &InputPresenceSubsystem,  // keyboard_caps, mouse_caps
     &FilesSubsystem,          // file and path slots, the volume walk; leftover files
     &ArgumentsSubsystem,      // the argument text of the command line
+    &WindowSubsystem,         // window and input; the start screen just before the entry
     &AudioSubsystem,          // the stream's lock and volume; the device probe
 };
 

@@ -15,7 +15,9 @@ fail() {
 
 for zone in UTC Asia/Kathmandu America/St_Johns Pacific/Kiritimati Pacific/Pago_Pago; do
   before=$(date +%s%N)
-  line=$(TZ=$zone TAVIX_PROBE=clocks bash "$wine_run" "$prefix" "$probe" </dev/null | tr -d '\r') ||
+  # The tree's prefix has no display: the window's report comes first.
+  line=$(TZ=$zone TAVIX_PROBE=clocks bash "$wine_run" "$prefix" "$probe" </dev/null | tr -d '\r' |
+    grep -v '^TAVIX Windows: graphics initialization failed') ||
     fail "$zone: the clock checks inside the probe failed (exit $?)"
   after=$(date +%s%N)
   read -r day time weekday unix_ns <<<"$line"

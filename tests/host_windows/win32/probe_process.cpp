@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,14 @@ std::wstring probe_environment(const std::string& probe_case) {
   return block;
 }
 
+// The tree's prefix has no display (scripts/wine-run.sh), so the window's
+// report leads what every run writes; its own suites test it.
+void drop_window_report(std::string& text) {
+  const std::string_view report = "TAVIX Windows: graphics initialization failed (Win32 ";
+  if (text.starts_with(report))
+    text.erase(0, text.find('\n') + 1);
+}
+
 }  // namespace
 
 ProbeResult run_probe(const std::string& probe_case, const std::wstring& command_line) {
@@ -140,6 +149,8 @@ ProbeResult run_probe(const std::string& probe_case, const std::wstring& command
   output_reader.join();
   errors_reader.join();
   EXPECT_EQ(errors_text, "") << "the probe wrote to its standard error";
+  drop_window_report(result.output);
+  drop_window_report(result.debug);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   return result;
