@@ -8,15 +8,22 @@
 # loaders: tavix-load against the carrier with Wine's process start.
 # Prints each way's quartiles in milliseconds over RUNS runs (default 40),
 # the ways interleaved so that a burst of load elsewhere touches them alike.
-# Needs build/ and build-windows/ built.
+# Needs build/ and build-windows/ built. The real qorven.dll creates its
+# window, so with it every Wine run shares one private display and server
+# (the script runs itself again inside that session).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-40}
+if [[ -e $root/build-windows/carrier-apps/qorven.dll && -z ${CARRIER_BENCH_SESSION:-} ]]; then
+  export CARRIER_BENCH_SESSION=1
+  exec bash "$root/tests/carrier/wine_display_run.sh" "$root/build-windows/wine" --command \
+    bash "${BASH_SOURCE[0]}" "$runs"
+fi
 linux=$root/build/bin
 prefix=$root/build-windows/wine
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ways=(linux_direct linux_loader_stand_in wine_carrier_stand_in)
-[[ -e $root/build-windows/carrier-apps/example.exe ]] && ways+=(wine_carrier_qorven)
+[[ -n ${CARRIER_BENCH_SESSION:-} ]] && ways+=(wine_carrier_qorven)
 run_way() {
   case $1 in
     linux_direct) "$linux/example" ;;
@@ -26,9 +33,11 @@ run_way() {
     wine_carrier_qorven) wine "$root/build-windows/carrier-apps/example.exe" ;;
   esac >/dev/null 2>&1
 }
-# Makes the prefix if needed and starts the server, which then stays up.
-bash "$root/scripts/wine-run.sh" "$prefix" cmd /c exit >/dev/null 2>&1
-export WINEPREFIX=$prefix WINEDEBUG=-all
+if [[ -z ${CARRIER_BENCH_SESSION:-} ]]; then
+  # Makes the prefix if needed and starts the server, which then stays up.
+  bash "$root/scripts/wine-run.sh" "$prefix" cmd /c exit >/dev/null 2>&1
+  export WINEPREFIX=$prefix WINEDEBUG=-all
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Warms the caches; a way that fails is left out (a refused run is no start-up).

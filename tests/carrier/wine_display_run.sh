@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# wine_display_run.sh TREE_PREFIX PROGRAM [ARGUMENT...]: runs a Windows
-# program under Wine with an X display of its own (a private Xvfb), so that
+# wine_display_run.sh TREE_PREFIX PROGRAM [ARGUMENT...]
+# wine_display_run.sh TREE_PREFIX --command COMMAND [ARGUMENT...]
+# Runs a Windows program under Wine with an X display of its own (a private
+# Xvfb), or a Linux command that starts Wine programs itself there, so that
 # qorven.dll can create its window and offer graphics, which every
 # application's start-up requires. Wine binds the display when its server
 # starts, so the run gets a copy of the tree's prefix (made once, under the
 # lock wine-run.sh takes) and a server of its own. Exit status: the
-# program's.
+# program's (the command's).
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 base=$(realpath -m "$1")
@@ -46,4 +48,8 @@ export ALSA_CONFIG_PATH=${ALSA_CONFIG_PATH:-$root/scripts/wine-null-sound.conf}
 # Helpers inherit the streams of the process that starts the server.
 wineserver -p 30 </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
-wine "$@"
+if [[ $1 == --command ]]; then
+  "${@:2}"
+else
+  wine "$@"
+fi
