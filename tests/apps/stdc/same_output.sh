@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # same_output.sh [--windows] EXPECTED COMMAND...: runs the command and
 # compares its standard output, carriage returns dropped, with the file
-# EXPECTED; its exit status must be 0. With --windows, a host that refuses
-# every application for want of graphics skips the test (exit 77).
+# EXPECTED; its exit status must be 0. With --windows, a qorven.dll that
+# offers no graphics (it could not make its window) refuses every
+# application, and that skips the test (exit 77).
 set -uo pipefail
 windows=0
 if [[ $1 == --windows ]]; then
