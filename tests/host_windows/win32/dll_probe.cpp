@@ -3,6 +3,7 @@
 // command line is the test's to choose. What it prints and its exit code are
 // what the tests compare.
 #include <windows.h>
+#include <xmmintrin.h>
 
 #include <tavix/tavix.h>
 
@@ -139,6 +140,20 @@ int32_t use_threads(const tavix_api* api) {
   return failed;
 }
 
+// The entry starts from the default floating-point control state, whatever
+// the carrier left (main spoils it first). Bits name the failed checks.
+int32_t read_float_control(const tavix_api*) {
+  uint16_t x87_control = 0;
+  asm volatile("fnstcw %0" : "=m"(x87_control));
+  return ((_mm_getcsr() & ~0x3Fu) == 0x1F80 ? 0 : 1) | (x87_control == 0x037F ? 0 : 2);
+}
+
+void spoil_float_control() {
+  const uint16_t x87_control = 0x0C7F;  // round toward zero, single precision
+  asm volatile("fldcw %0" : : "m"(x87_control));
+  _mm_setcsr(0xFFC0);  // flush to zero, denormals are zero, round toward zero
+}
+
 MEMORY_BASIC_INFORMATION query(const void* address) {
   MEMORY_BASIC_INFORMATION region{};
   VirtualQuery(address, &region, sizeof region);
@@ -240,6 +255,10 @@ int main() {
   const char* probe = std::getenv("TAVIX_PROBE");
   const std::string_view name = probe != nullptr ? probe : "";
   const tavix_descriptor fitting = kFitting;
+  if (name == "float_control") {
+    spoil_float_control();
+    return run(read_float_control, &fitting);
+  }
   if (name.starts_with("exit:")) {
     ExitCode = std::atoi(probe + 5);
     return run(return_exit_code, &fitting);

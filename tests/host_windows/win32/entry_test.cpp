@@ -145,6 +145,11 @@ TEST(Table, ThreadSyncAndDispatchSlotsServeTheApplication) {
                                      "8 dispatch served by the sleep slot";
 }
 
+TEST(Table, TheEntryStartsFromTheDefaultFloatingPointControl) {
+  const ProbeResult result = run_probe("float_control");
+  EXPECT_EQ(result.exit_code, 0u) << "bits: 1 MXCSR control, 2 x87 control word";
+}
+
 TEST(HeapPages, AreCommittedWhileHeldAndReleasedWhenFree) {
   const ProbeResult result = run_probe("heap_pages");
   EXPECT_EQ(result.output, "");
