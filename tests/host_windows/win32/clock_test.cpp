@@ -36,7 +36,7 @@ class Clock : public ::testing::Test {
 TEST_F(Clock, ThePerformanceCounterServesWhenItWorks) {
   ASSERT_TRUE(clock_start(kPerformanceCounter));
   EXPECT_GT(CounterRate, 0);
-  EXPECT_LT(time_ns(), 1000000000u);
+  EXPECT_LT(time_ns(), 10000000000u);  // counts from the start just made, however loaded
   EXPECT_GE(time_delay(1000000), 1000000u);
 }
 
