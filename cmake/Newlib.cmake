@@ -1,8 +1,10 @@
-# newlib, the application side's C library, built from Debian's newlib-source
-# once per build tree. The build lives in a folder named after a key of the
-# tarball, the compiler and the flags, so a change of any of them builds anew
-# and everything else reuses it. newlib is never sanitized: its flags are its
-# own and do not inherit the project's.
+# newlib, the application side's C library, built from Debian's newlib-source.
+# The build lives in a folder named after a key of the tarball, the build
+# script, the compiler and the flags, so a change of any of them builds anew
+# and everything else reuses it. By default each build tree keeps its own;
+# the project's scripts point every tree at one shared folder, so that a
+# machine builds it once. newlib is never sanitized: its flags are its own and
+# do not inherit the project's.
 
 set(TAVIX_NEWLIB_TARBALL "" CACHE FILEPATH "newlib source tarball (from Debian's newlib-source)")
 if(NOT TAVIX_NEWLIB_TARBALL)
@@ -37,15 +39,24 @@ set(TAVIX_NEWLIB_CFLAGS
     " -DMISSING_SYSCALL_NAMES -DMALLOC_PROVIDED -DABORT_PROVIDED -DHAVE_BLKSIZE")
 string(CONCAT TAVIX_NEWLIB_CFLAGS ${TAVIX_NEWLIB_CFLAGS})
 
+set(TAVIX_NEWLIB_CACHE_DIR ${CMAKE_BINARY_DIR}/newlib CACHE PATH
+    "Folder of newlib builds, one per key; trees may share it")
+
 set(_tavix_newlib_script ${CMAKE_CURRENT_LIST_DIR}/build-newlib.sh)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVIX_NEWLIB_TARBALL}
+                                                               ${_tavix_newlib_script})
 file(SHA256 ${TAVIX_NEWLIB_TARBALL} _tavix_newlib_tarball_hash)
 file(SHA256 ${_tavix_newlib_script} _tavix_newlib_script_hash)
-execute_process(COMMAND ${TAVIX_NEWLIB_CC} --version OUTPUT_VARIABLE _tavix_newlib_cc_version)
+# The compiler by what it is, not by the name it was called by (cc and gcc
+# are one compiler and build one newlib).
+get_filename_component(_tavix_newlib_cc_file ${TAVIX_NEWLIB_CC} REALPATH)
+execute_process(COMMAND ${TAVIX_NEWLIB_CC} -dumpfullversion -dumpmachine
+                OUTPUT_VARIABLE _tavix_newlib_cc_version)
 string(SHA256 _tavix_newlib_key
-       "${_tavix_newlib_tarball_hash}|${_tavix_newlib_script_hash}|${_tavix_newlib_cc_version}|${TAVIX_NEWLIB_CFLAGS}")
+       "${_tavix_newlib_tarball_hash}|${_tavix_newlib_script_hash}|${_tavix_newlib_cc_file}|${_tavix_newlib_cc_version}|${TAVIX_NEWLIB_CFLAGS}")
 string(SUBSTRING ${_tavix_newlib_key} 0 16 _tavix_newlib_key)
 
-set(TAVIX_NEWLIB_DIR ${CMAKE_BINARY_DIR}/newlib/${_tavix_newlib_key})
+set(TAVIX_NEWLIB_DIR ${TAVIX_NEWLIB_CACHE_DIR}/${_tavix_newlib_key})
 set(TAVIX_NEWLIB_INCLUDE_DIR ${TAVIX_NEWLIB_DIR}/install/x86_64-elf/include)
 set(TAVIX_NEWLIB_LIB_DIR ${TAVIX_NEWLIB_DIR}/install/x86_64-elf/lib)
 set(TAVIX_NEWLIB_LIBRARIES ${TAVIX_NEWLIB_LIB_DIR}/libc.a ${TAVIX_NEWLIB_LIB_DIR}/libm.a)
@@ -57,9 +68,8 @@ get_filename_component(_tavix_newlib_name ${TAVIX_NEWLIB_TARBALL} NAME)
 add_custom_command(
   OUTPUT ${TAVIX_NEWLIB_DIR}/stamp ${TAVIX_NEWLIB_LIBRARIES}
   COMMAND bash ${_tavix_newlib_script} ${TAVIX_NEWLIB_TARBALL} ${TAVIX_NEWLIB_DIR}
-          ${TAVIX_NEWLIB_CC} ${TAVIX_NEWLIB_CFLAGS}
-  DEPENDS ${TAVIX_NEWLIB_TARBALL} ${_tavix_newlib_script}
-  COMMENT "Building ${_tavix_newlib_name} for the application side (once per build tree)"
+          ${_tavix_newlib_cc_file} ${TAVIX_NEWLIB_CFLAGS}
+  COMMENT "Building ${_tavix_newlib_name} for the application side in ${TAVIX_NEWLIB_DIR}"
   USES_TERMINAL VERBATIM)
 add_custom_target(tavix_newlib_build DEPENDS ${TAVIX_NEWLIB_DIR}/stamp)
 

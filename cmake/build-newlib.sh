@@ -2,10 +2,20 @@
 # build-newlib.sh TARBALL DIR CC CFLAGS: unpacks, configures, builds and
 # installs newlib for the application side into DIR/install, then writes
 # DIR/stamp. The full log stays in DIR/build.log; only the steps are shown.
+# Several build trees may share DIR: the first builds it under a lock, the
+# others wait for it and reuse it.
 set -euo pipefail
 tarball=$1 dir=$2 cc=$3 cflags=$4
 log=$dir/build.log
 jobs=$(nproc)
+
+mkdir -p "$(dirname "$dir")"
+exec 9>"$dir.lock"
+flock 9
+if [[ -f "$dir/stamp" ]]; then
+  echo "newlib: reusing $dir"
+  exit 0
+fi
 
 step() { echo "newlib: $*"; }
 run() {
@@ -39,7 +49,7 @@ run env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS "$dir/source/configure" \
   "CC_FOR_TARGET=$cc -nostdinc -isystem $include" \
   "CFLAGS_FOR_TARGET=$cflags" "${tools[@]}"
 
-step "compiling with $jobs jobs (about a minute on two cores)"
+step "compiling with $jobs jobs"
 run make -j"$jobs" all-target-newlib
 step "installing"
 run make install-target-newlib

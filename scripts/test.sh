@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: once plainly,
 # once under AddressSanitizer+UndefinedBehaviorSanitizer, once under
-# ThreadSanitizer, and the Windows tree (cross-built with mingw-w64, run
-# under Wine; its tests take their applications from the plain tree, so it
-# comes after it). TAVIX_TEST_TREES picks trees (default
-# "plain asan tsan windows").
+# ThreadSanitizer, once built by clang in Release, and the Windows tree
+# (cross-built with mingw-w64, run under Wine; its tests take their
+# applications from the plain tree, so it comes after it). TAVIX_TEST_TREES
+# picks trees (default "plain asan tsan clang windows").
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 
 jobs=$(nproc)
 status=0
-for tree in ${TAVIX_TEST_TREES:-plain asan tsan windows}; do
+for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
   configure=()
   case $tree in
     plain) dir=$root/build sanitize="" skip='' ;;
@@ -19,6 +19,9 @@ for tree in ${TAVIX_TEST_TREES:-plain asan tsan windows}; do
     # Applications are never instrumented and their scripted runs do not
     # survive a preloaded ThreadSanitizer; the host's suites are what it checks.
     tsan) dir=$root/build-tsan sanitize="thread" skip='^app_' ;;
+    # clang must build it too, and at -O3 as a user's own Release configure does.
+    clang) dir=$root/build-clang sanitize="" skip=''
+      configure=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release) ;;
     windows)
       dir=$root/build-windows sanitize="" skip=''
       configure=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake"

@@ -72,8 +72,12 @@ TAVIX_CALL tavix_handle thread_self() {
 
 template <typename Slot>
 void offer(const std::string& nulls, const char* name, Slot& slot, Slot function) {
-  std::string listed = "," + nulls + ",";
-  slot = listed.find("," + std::string(name) + ",") == std::string::npos ? function : nullptr;
+  const std::string listed = "," + nulls + ",";
+  // Appended rather than `"," + std::string(name)`, which GCC 12 at -O3
+  // mistakes for an overlapping copy (-Wrestrict).
+  std::string key(",");
+  key.append(name).append(",");
+  slot = listed.find(key) == std::string::npos ? function : nullptr;
 }
 
 void fill_table() {

@@ -40,7 +40,11 @@ endfunction()
 function(program_heap_fuzz_with_clang clangxx)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/program_heap_fuzz.dir)
   file(MAKE_DIRECTORY ${dir})
-  set(flags -std=c++20 -O1 -g -Wall -Wextra -Werror -fno-omit-frame-pointer
+  set(werror "")
+  if(TAVIX_WERROR)
+    set(werror -Werror)
+  endif()
+  set(flags -std=c++20 -O1 -g -Wall -Wextra ${werror} -fno-omit-frame-pointer
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   set(includes "-I$<JOIN:$<TARGET_PROPERTY:qorven_program_heap,INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
   get_target_property(gtest_includes GTest::gtest INTERFACE_INCLUDE_DIRECTORIES)
