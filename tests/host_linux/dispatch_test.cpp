@@ -33,18 +33,21 @@ TEST(Dispatch, SubmitRefusesBadArguments) {
   });
 }
 
-TEST(Dispatch, IdsCountFromOneAndThirtyTwoAreTheLimit) {
+// Ids go on from wherever earlier runs of the process left them.
+TEST(Dispatch, IdsCountOnByOneAndThirtyTwoAreTheLimit) {
   run_in_host([](const tavix_api& api) {
-    for (uint64_t expected = 1; expected <= 32; ++expected) {
-      EXPECT_EQ(api.dispatch_submit(echo_arguments, expected, 0, 0, 0), expected);
+    const uint64_t first = api.dispatch_submit(echo_arguments, 0, 0, 0, 0);
+    EXPECT_NE(first, 0u);
+    for (uint64_t k = 1; k < 32; ++k) {
+      EXPECT_EQ(api.dispatch_submit(echo_arguments, k, 0, 0, 0), first + k);
     }
-    EXPECT_EQ(api.dispatch_submit(echo_arguments, 0, 0, 0, 0), 0u);  // spends id 33
+    EXPECT_EQ(api.dispatch_submit(echo_arguments, 0, 0, 0, 0), 0u);  // spends id first + 32
     EXPECT_EQ(api.dispatch_poll(), 32);
     EXPECT_EQ(api.dispatch_submit(echo_arguments, 0, 0, 0, 0), 0u);  // done is not collected
     int32_t result = 0;
-    EXPECT_EQ(api.dispatch_wait(5, 0, &result), 1);
+    EXPECT_EQ(api.dispatch_wait(first + 5, 0, &result), 1);
     EXPECT_EQ(result, 5);
-    EXPECT_EQ(api.dispatch_submit(echo_arguments, 0, 0, 0, 0), 35u);
+    EXPECT_EQ(api.dispatch_submit(echo_arguments, 0, 0, 0, 0), first + 34);
     return 0;
   });
 }

@@ -284,6 +284,10 @@ struct CreationMask {
   mode_t file_mode;
 };
 
+void PrintTo(const CreationMask& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CreatedFile : public Files, public ::testing::WithParamInterface<CreationMask> {
  protected:
   mode_t mode_of(const std::string& name) const { return dir.permissions(name); }

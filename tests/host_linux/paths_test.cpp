@@ -242,6 +242,10 @@ struct DirectoryMask {
   mode_t directory_mode;
 };
 
+void PrintTo(const DirectoryMask& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CreatedDirectory : public Paths, public ::testing::WithParamInterface<DirectoryMask> {
  protected:
   mode_t mode_of(const std::string& name) const { return dir.permissions(name); }

@@ -22,6 +22,13 @@ TAVIX_CALL int32_t no_work(uint64_t, uint64_t, uint64_t, uint32_t) {
   return 0;
 }
 
+// The shutdown's line for a worker it gave up on; `how` is "status=110" or
+// "join-in-progress".
+std::string timeout_line(tavix_handle handle, const char* how) {
+  return "TAVIX Linux runtime worker shutdown timeout: handle=" + std::to_string(handle) +
+         " slot=" + std::to_string(tavix_test::handle_slot(handle)) + " " + how + "\n";
+}
+
 // Workers outlive the entry, so what they use lives in the test, not in the body.
 TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
   std::optional<Workers> workers;
@@ -123,10 +130,12 @@ TEST(Shutdown, SpinningWorkerFailsTheRunAfterTheDeadline) {
   auto start = std::chrono::steady_clock::now();
   std::optional<Workers> workers;
   const tavix_api* table = nullptr;
+  tavix_handle spinning = 0;
   int32_t code = run_in_host([&](const tavix_api& api) {
     table = &api;
     workers.emplace(api);
-    EXPECT_EQ(workers->start([&] { return spinner.spin(); }), 66u);
+    spinning = workers->start([&] { return spinner.spin(); });
+    EXPECT_EQ(tavix_test::handle_slot(spinning), 2u);
     tavix_test::sleep_until(api, [&] { return spinner.started.load(); });
     return 0;
   });
@@ -134,10 +143,9 @@ TEST(Shutdown, SpinningWorkerFailsTheRunAfterTheDeadline) {
   spinner.stop = true;
   EXPECT_EQ(code, 1);
   EXPECT_LT(elapsed, kGenerousShutdownBound);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "TAVIX Linux runtime worker shutdown timeout: handle=66 slot=2 status=110\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), timeout_line(spinning, "status=110"));
   // The failed join left the worker joinable; the table stays valid until the next run.
-  EXPECT_EQ(table->thread_join(66, nullptr), 0);
+  EXPECT_EQ(table->thread_join(spinning, nullptr), 0);
 }
 
 // Workers may still run after a failed shutdown, and their requests with
@@ -146,6 +154,7 @@ TEST(Shutdown, FailedShutdownKeepsQueuedRequests) {
   Spinner spinner;
   std::atomic<bool> ran{false};
   uint64_t queued = 0;
+  tavix_handle spinning = 0;
   std::optional<Workers> workers;
   std::optional<tavix_test::Requests> requests;
   const tavix_api* table = nullptr;
@@ -154,26 +163,26 @@ TEST(Shutdown, FailedShutdownKeepsQueuedRequests) {
     table = &api;
     workers.emplace(api);
     requests.emplace(api);
-    tavix_handle h = workers->start([&] { return spinner.spin(); });
+    spinning = workers->start([&] { return spinner.spin(); });
     tavix_test::sleep_until(api, [&] { return spinner.started.load(); });
     queued = requests->submit([&] {
       ran = true;
       return 4;
     });
-    EXPECT_NE(h, 0u);
+    EXPECT_NE(spinning, 0u);
     return 0;
   });
   std::string messages = testing::internal::GetCapturedStderr();
   spinner.stop = true;
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(messages, "TAVIX Linux runtime worker shutdown timeout: handle=66 slot=2 status=110\n");
+  EXPECT_EQ(messages, timeout_line(spinning, "status=110"));
   EXPECT_FALSE(ran);
   EXPECT_EQ(table->dispatch_wait(queued, 0, nullptr), 0);
   EXPECT_EQ(table->dispatch_poll(), 1);
   int32_t result = 0;
   EXPECT_EQ(table->dispatch_wait(queued, 0, &result), 1);
   EXPECT_EQ(result, 4);
-  EXPECT_EQ(table->thread_join(66, nullptr), 0);
+  EXPECT_EQ(table->thread_join(spinning, nullptr), 0);
 }
 
 // A thread the host did not start joins the spinner, so the shutdown may
@@ -182,10 +191,11 @@ TEST(Shutdown, JoinInProgressThatNeverEndsFailsTheRun) {
   Spinner spinner;
   std::thread joiner;
   std::optional<Workers> workers;
+  tavix_handle spinning = 0;
   testing::internal::CaptureStderr();
   int32_t code = run_in_host([&](const tavix_api& api) {
     workers.emplace(api);
-    tavix_handle h = workers->start([&] { return spinner.spin(); });
+    const tavix_handle h = spinning = workers->start([&] { return spinner.spin(); });
     joiner = std::thread([&api, h] { EXPECT_EQ(api.thread_join(h, nullptr), 0); });
     while (!spinner.started)
       std::this_thread::yield();
@@ -194,8 +204,7 @@ TEST(Shutdown, JoinInProgressThatNeverEndsFailsTheRun) {
   spinner.stop = true;
   joiner.join();
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "TAVIX Linux runtime worker shutdown timeout: handle=66 slot=2 join-in-progress\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), timeout_line(spinning, "join-in-progress"));
 }
 
 }  // namespace

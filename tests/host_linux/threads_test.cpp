@@ -10,15 +10,36 @@
 #include "worker_fixture.h"
 
 using tavix_test::EventLog;
+using tavix_test::handle_generation;
+using tavix_test::handle_slot;
 using tavix_test::run_in_host;
+using tavix_test::thread_handle;
 using tavix_test::Workers;
 
 namespace {
 
-constexpr uint64_t kDelay50ms = 50000000;
+// What the main thread adds to an event log at a point where no worker may
+// have run yet: a worker that ran too early shows before it.
+constexpr int kMainMark = 0;
 
-tavix_handle handle_of(uint64_t slot, uint64_t generation) {
-  return slot | (generation << 6);
+TAVIX_CALL int32_t no_work(uint64_t, uint64_t, uint64_t, uint32_t) {
+  return 0;
+}
+
+// The first thread and request of a process; every other case compares with
+// what its own run issued first.
+TEST(FreshProcess, FirstWorkerIsSlotTwoGenerationOneAndFirstRequestIdOne) {
+  run_in_host([](const tavix_api& api) {
+    Workers workers(api);
+    tavix_handle first = workers.start([] { return 0; });
+    EXPECT_EQ(first, 66u);
+    EXPECT_EQ(workers.start([] { return 0; }), 131u);
+    EXPECT_EQ(api.dispatch_submit(no_work, 0, 0, 0, 0), 1u);
+    EXPECT_EQ(api.dispatch_poll(), 1);
+    EXPECT_EQ(api.thread_join(first, nullptr), 0);
+    EXPECT_EQ(api.thread_join(131, nullptr), 0);
+    return 0;
+  });
 }
 
 TEST(Threads, HandlesCarrySlotAndGeneration) {
@@ -30,12 +51,14 @@ TEST(Threads, HandlesCarrySlotAndGeneration) {
       return 0;
     });
     tavix_handle second = workers.start([] { return 0; });
-    EXPECT_EQ(first, 66u);
-    EXPECT_EQ(second, 131u);
+    const uint64_t generation = handle_generation(first);
+    EXPECT_EQ(handle_slot(first), 2u);
+    EXPECT_GE(generation, 1u);
+    EXPECT_EQ(second, thread_handle(3, generation + 1));
     EXPECT_EQ(api.thread_join(first, nullptr), 0);
     EXPECT_EQ(seen.load(), first);
     tavix_handle reused = workers.start([] { return 0; });
-    EXPECT_EQ(reused, handle_of(2, 3));
+    EXPECT_EQ(reused, thread_handle(2, generation + 2));
     EXPECT_EQ(api.thread_join(first, nullptr), -1);
     EXPECT_EQ(api.thread_join(second, nullptr), 0);
     EXPECT_EQ(api.thread_join(reused, nullptr), 0);
@@ -68,19 +91,19 @@ TEST(Turn, WorkersWaitUntilTheMainThreadBlocks) {
       log.add(3);
       return 0;
     });
-    // Host calls that do not block leave the workers held.
+    // Host calls that do not block leave the workers held: the main thread's
+    // mark comes first. One sleep releases them; only the lowest gets the
+    // turn, and the other runs only once it is joined.
     EXPECT_EQ(api.thread_yield(), 0);
-    api.time_delay(kDelay50ms);
-    EXPECT_EQ(log.size(), 0u);
-    // One sleep releases them; only the lowest gets the turn.
+    api.time_delay(0);
+    log.add(kMainMark);
     api.runtime_sleep(0);
-    tavix_test::sleep_until(api, [&] { return log.size() == 1; });
-    api.time_delay(kDelay50ms);
-    EXPECT_EQ(log.events(), std::vector<int>{2});
+    tavix_test::sleep_until(api, [&] { return log.size() == 2; });
+    log.add(kMainMark);
     finish = true;
     EXPECT_EQ(api.thread_join(low, nullptr), 0);
     EXPECT_EQ(api.thread_join(high, nullptr), 0);
-    EXPECT_EQ(log.events(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(log.events(), (std::vector<int>{kMainMark, 2, kMainMark, 3}));
     return 0;
   });
 }
@@ -155,10 +178,9 @@ TEST(Turn, WorkersAreHeldAgainAfterTheLastOneEnds) {
       log.add(2);
       return 0;
     });
-    api.time_delay(kDelay50ms);
-    EXPECT_EQ(log.events(), std::vector<int>{1});
+    log.add(kMainMark);
     EXPECT_EQ(api.thread_join(second, nullptr), 0);
-    EXPECT_EQ(log.events(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(log.events(), (std::vector<int>{1, kMainMark, 2}));
     return 0;
   });
 }
@@ -173,8 +195,8 @@ TEST(Turn, WorkerCreatedWhileNobodyHoldsTheTurnWaitsForAHandOver) {
     std::vector<int> order;
   };
   const Case kCases[] = {
-      {"main thread sleeps", true, {3, 2}},
-      {"blocked worker returns", false, {2, 3}},
+      {"main thread sleeps", true, {kMainMark, 3, 2}},
+      {"blocked worker returns", false, {kMainMark, 2, 3}},
   };
   for (const Case& c : kCases) {
     run_in_host([&c](const tavix_api& api) {
@@ -200,17 +222,16 @@ TEST(Turn, WorkerCreatedWhileNobodyHoldsTheTurnWaitsForAHandOver) {
         return 0;
       });
       api.mutex_unlock(mutex);
-      api.time_delay(kDelay50ms);
-      EXPECT_EQ(log.size(), 0u) << c.name;
+      log.add(kMainMark);
       if (c.main_thread_blocks) {
         api.runtime_sleep(0);
-        tavix_test::sleep_until(api, [&] { return log.size() == 1; });
+        tavix_test::sleep_until(api, [&] { return log.size() == 2; });
       }
       api.mutex_lock(mutex);
       go = true;
       api.condition_signal(cond);
       api.mutex_unlock(mutex);
-      while (log.size() < 2)
+      while (log.size() < 3)
         std::this_thread::yield();  // no host call that blocks
       EXPECT_EQ(log.events(), c.order) << c.name;
       EXPECT_EQ(api.thread_join(blocked, nullptr), 0);
@@ -297,7 +318,7 @@ TEST(Threads, SecondJoinerIsRefusedAtOnce) {
       return 0;
     });
     // Runs only once the main thread's join below has claimed the target.
-    workers.start([&] {
+    tavix_handle second = workers.start([&] {
       second_join = api.thread_join(target, nullptr);
       api.mutex_lock(mutex);
       release = true;
@@ -307,7 +328,7 @@ TEST(Threads, SecondJoinerIsRefusedAtOnce) {
     });
     EXPECT_EQ(api.thread_join(target, nullptr), 0);
     EXPECT_EQ(second_join.load(), -1);
-    EXPECT_EQ(api.thread_join(handle_of(3, 2), nullptr), 0);
+    EXPECT_EQ(api.thread_join(second, nullptr), 0);
     api.condition_destroy(cond);
     api.mutex_destroy(mutex);
     return 0;
@@ -354,15 +375,21 @@ TEST(Threads, StackSizeAboveTheDefaultIsGiven) {
 }
 
 TEST(Threads, SecondRunStartsWithWorkersAllowed) {
-  for (uint64_t generation = 1; generation <= 2; ++generation) {
-    int32_t code = run_in_host([generation](const tavix_api& api) {
+  tavix_handle previous = 0;
+  for (int run = 0; run < 2; ++run) {
+    int32_t code = run_in_host([&previous](const tavix_api& api) {
       Workers workers(api);
       std::atomic<bool> ran{false};
       tavix_handle h = workers.start([&] {
         ran = true;
         return 0;
       });
-      EXPECT_EQ(h, handle_of(2, generation));
+      // Generations go on from one run to the next.
+      EXPECT_EQ(handle_slot(h), 2u);
+      if (previous != 0) {
+        EXPECT_EQ(handle_generation(h), handle_generation(previous) + 1);
+      }
+      previous = h;
       EXPECT_EQ(api.thread_join(h, nullptr), 0);
       EXPECT_TRUE(ran);
       return 7;

@@ -11,6 +11,18 @@
 
 namespace tavix_test {
 
+// A thread handle is its slot (low six bits) and the process-wide generation
+// of the thread above them; tests compare handles with the first one a run saw.
+constexpr tavix_handle thread_handle(uint64_t slot, uint64_t generation) {
+  return slot | (generation << 6);
+}
+constexpr uint64_t handle_slot(tavix_handle handle) {
+  return handle & 63;
+}
+constexpr uint64_t handle_generation(tavix_handle handle) {
+  return handle >> 6;
+}
+
 // Starts closures as application threads; each closure lives as long as the set.
 class Workers {
  public:

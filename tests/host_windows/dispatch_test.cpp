@@ -47,6 +47,7 @@ class DispatchTest : public SchedulerTest {
   void SetUp() override {
     SchedulerTest::SetUp();
     dispatch_clear_requests();
+    Runs.clear();
   }
 };
 

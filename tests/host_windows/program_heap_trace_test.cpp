@@ -24,6 +24,10 @@ struct TraceShape {
   uint64_t most_pages_granted = ~uint64_t{0};
 };
 
+void PrintTo(const TraceShape& shape, std::ostream* os) {
+  *os << shape.name;
+}
+
 class Trace {
  public:
   explicit Trace(const TraceShape& shape) : shape_(shape), random_(shape.seed) {

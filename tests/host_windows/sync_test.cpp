@@ -15,7 +15,9 @@ const char* const StaleMutex = "THREAD FAILED: invalid or stale mutex\n";
 const char* const StaleCondition = "THREAD FAILED: invalid or stale condition\n";
 const char* const MutexWaitFailed = "THREAD FAILED: mutex wait failed\n";
 
-TEST(SyncLifecycle, EveryOperationRefusesOutsideARun) {
+using SyncLifecycle = FakeHostTest;
+
+TEST_F(SyncLifecycle, EveryOperationRefusesOutsideARun) {
   ASSERT_EQ(start_scheduler(), 0);
   const tavix_handle mutex = thread_mutex_create();
   const tavix_handle condition = thread_condition_create();
@@ -37,7 +39,7 @@ TEST(SyncLifecycle, EveryOperationRefusesOutsideARun) {
   EXPECT_EQ(FakeHost::reports, Reports(9, "THREAD FAILED: no active application\n"));
 }
 
-TEST(SyncLifecycle, HandlesOfAnEarlierRunAreStale) {
+TEST_F(SyncLifecycle, HandlesOfAnEarlierRunAreStale) {
   ASSERT_EQ(start_scheduler(), 0);
   const tavix_handle mutex = thread_mutex_create();
   const tavix_handle condition = thread_condition_create();

@@ -19,7 +19,10 @@ uint64_t return_zero() {
   return 0;
 }
 
-TEST(ThreadLifecycle, MisuseBeforeAnyInitializationIsRefusedQuietly) {
+using ThreadLifecycle = FakeHostTest;
+
+// Only the first case of a process sees a scheduler that was never started.
+TEST(FreshProcess, MisuseBeforeAnyInitializationIsRefusedQuietly) {
   // No report callback exists yet, so nothing can be written and nothing may crash.
   EXPECT_EQ(thread_self(), 0u);
   EXPECT_EQ(spawn(return_zero), 0u);
@@ -29,7 +32,7 @@ TEST(ThreadLifecycle, MisuseBeforeAnyInitializationIsRefusedQuietly) {
   EXPECT_EQ(thread_mutex_create(), 0u);
 }
 
-TEST(ThreadLifecycle, EverySlotRefusesOutsideARun) {
+TEST_F(ThreadLifecycle, EverySlotRefusesOutsideARun) {
   ASSERT_EQ(start_scheduler(), 0);
   ASSERT_EQ(thread_cleanup(), 0);
   FakeHost::reports.clear();
@@ -43,7 +46,7 @@ TEST(ThreadLifecycle, EverySlotRefusesOutsideARun) {
   EXPECT_TRUE(FakeHost::idle_waits.empty());
 }
 
-TEST(ThreadLifecycle, InitializeRefusesMissingCallbacksAndASecondStart) {
+TEST_F(ThreadLifecycle, InitializeRefusesMissingCallbacksAndASecondStart) {
   EXPECT_EQ(thread_initialize(fake_report, nullptr, fake_idle), -1);
   EXPECT_EQ(thread_initialize(fake_report, fake_clock, nullptr), -1);
   EXPECT_FALSE(platform::fiber_is_thread_a_fiber());
@@ -59,7 +62,7 @@ TEST(ThreadLifecycle, InitializeRefusesMissingCallbacksAndASecondStart) {
   EXPECT_EQ(FakeHost::reports.size(), 3u);
 }
 
-TEST(ThreadLifecycle, AThreadThatIsAlreadyAFiberStaysOne) {
+TEST_F(ThreadLifecycle, AThreadThatIsAlreadyAFiberStaysOne) {
   platform::Fiber* own = platform::fiber_convert_thread(true);
   ASSERT_NE(own, nullptr);
   ASSERT_EQ(start_scheduler(), 0);
@@ -69,7 +72,7 @@ TEST(ThreadLifecycle, AThreadThatIsAlreadyAFiberStaysOne) {
   EXPECT_TRUE(platform::fiber_convert_back());
 }
 
-TEST(ThreadLifecycle, CleanupDiscardsUnfinishedWorkersAndHandlesDieWithTheRun) {
+TEST_F(ThreadLifecycle, CleanupDiscardsUnfinishedWorkersAndHandlesDieWithTheRun) {
   ASSERT_EQ(start_scheduler(), 0);
   bool resumed = false;
   const tavix_handle sleeper = spawn([&] {
@@ -322,7 +325,15 @@ TAVIX_CALL int32_t count_main_work() {
   return 0;
 }
 
-TEST_F(SchedulerTest, SleepZeroRunsEveryOtherFiberOnceAndServesMainWork) {
+class MainWorkTest : public SchedulerTest {
+ protected:
+  void SetUp() override {
+    SchedulerTest::SetUp();
+    MainWorkRunners.clear();
+  }
+};
+
+TEST_F(MainWorkTest, SleepZeroRunsEveryOtherFiberOnceAndServesMainWork) {
   int runs[2] = {0, 0};
   for (int& count : runs) {
     spawn([&count] {
@@ -342,7 +353,7 @@ TEST_F(SchedulerTest, SleepZeroRunsEveryOtherFiberOnceAndServesMainWork) {
   EXPECT_TRUE(FakeHost::idle_waits.empty());
 }
 
-TEST_F(SchedulerTest, WorkersNeverRunMainWork) {
+TEST_F(MainWorkTest, WorkersNeverRunMainWork) {
   thread_main_work_configure(count_main_work);
   spawn([] {
     thread_main_work_notify();

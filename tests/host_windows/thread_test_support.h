@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sync.h"
 #include "thread.h"
 
 namespace qorven::windows::test {
@@ -22,6 +23,13 @@ struct FakeHost {
   static inline uint64_t tick = 0;
   static inline std::vector<std::string> reports;
   static inline std::vector<uint32_t> idle_waits;
+
+  static void reset() {
+    now = 0;
+    tick = 0;
+    reports.clear();
+    idle_waits.clear();
+  }
 };
 
 inline TAVIX_CALL void fake_report(const char* text) {
@@ -61,12 +69,36 @@ inline int32_t start_scheduler() {
   return thread_initialize(fake_report, fake_clock, fake_idle);
 }
 
-class SchedulerTest : public ::testing::Test {
+// Every case starts with a fresh fake host and leaves the handle generations
+// as it found them, so that cases hold in any order within one process.
+class FakeHostTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(start_scheduler(), 0); }
+  void SetUp() override {
+    FakeHost::reset();
+    bodies().clear();
+    generation_ = Generation;
+    sync_generation_ = SyncGeneration;
+  }
+  void TearDown() override {
+    Generation = generation_;
+    SyncGeneration = sync_generation_;
+  }
+
+ private:
+  uint64_t generation_ = 0;
+  uint64_t sync_generation_ = 0;
+};
+
+class SchedulerTest : public FakeHostTest {
+ protected:
+  void SetUp() override {
+    FakeHostTest::SetUp();
+    ASSERT_EQ(start_scheduler(), 0);
+  }
   void TearDown() override {
     thread_main_work_configure(nullptr);
     EXPECT_EQ(thread_cleanup(), 0);
+    FakeHostTest::TearDown();
   }
   static Reports& reports() { return FakeHost::reports; }
 };

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "picture_file.h"
 #include "sdl_test_support.h"
@@ -23,6 +25,25 @@ const std::vector<std::string> kLongRun = {"--frames", "100000"};
 
 void xdotool(const std::string& arguments) {
   ASSERT_EQ(sdl_test::run_command("xdotool " + arguments), 0) << arguments;
+}
+
+// Where the ball starts, how large it is and how far one tap moves it.
+constexpr int kBallTop = 318;
+constexpr int kBallSize = 72;
+constexpr int kBallStep = 6;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The ball's opaque white ring is the only pure white in the rows it covers:
+// the positions of those pixels, one row after the other.
+std::vector<std::pair<int, int>> ring_pixels(const std::vector<uint32_t>& picture) {
+  std::vector<std::pair<int, int>> ring;
+  for (int y = kBallTop; y < kBallTop + kBallSize; ++y) {
+    for (int x = 0; x < kWindowWidth; ++x) {
+      if ((picture[size_t(y) * kWindowWidth + x] & kWhite) == kWhite)
+        ring.emplace_back(x, y);
+    }
+  }
+  return ring;
 }
 
 size_t first_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -62,16 +83,21 @@ TEST_F(Showcase, ShowsTheCommittedPictureAndEndsAfterItsFrames) {
   EXPECT_EQ(run_->wait_for_exit(), 0);
 }
 
-TEST_F(Showcase, ArrowKeysMoveTheBallAndEscapeEndsIt) {
+// One tap, press and release sent together, moves the ball one step.
+TEST_F(Showcase, ArrowKeyMovesTheBallOneStepAndEscapeEndsIt) {
   ASSERT_NO_FATAL_FAILURE(start(kLongRun));
   const std::vector<uint32_t> first = sdl_test::window_pixels(window_);
-  xdotool("key Right Right Right");
+  xdotool("key --delay 0 Right");
   std::vector<uint32_t> moved = first;
   for (int attempt = 0; attempt < kShotAttempts && moved == first; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     moved = sdl_test::window_pixels(window_);
   }
-  EXPECT_NE(moved, first);
+  std::vector<std::pair<int, int>> expected = ring_pixels(first);
+  ASSERT_FALSE(expected.empty());
+  for (auto& [x, y] : expected)
+    x += kBallStep;
+  EXPECT_EQ(ring_pixels(moved), expected);
   xdotool("key Escape");
   EXPECT_EQ(run_->wait_for_exit(), 0);
 }

@@ -77,6 +77,7 @@ TEST(Run, UnreadableClockAtShutdownFailsTheRunAndLeavesTheHostUp) {
   EXPECT_EQ(qorven::HostApi, &qorven::Api);
   EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   EXPECT_EQ(table->dispatch_wait(id, 0, nullptr), 0);
+  EXPECT_EQ(table->dispatch_poll(), 1);
   tavix_linux_multimedia_cleanup();
 }
 
