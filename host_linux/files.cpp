@@ -396,18 +396,6 @@ TAVIX_CALL uint64_t fs_last_error() {
   return LastError;
 }
 
-// Streams an earlier run left open are closed, so that every run starts
-// with all 64 slots free, as a fresh process would. No application thread
-// runs yet.
-void files_reset() {
-  for (size_t i = 0; i < kFileSlots; ++i) {
-    FILE* stream = slot_take(Files[i].handle);
-    if (stream != nullptr)
-      std::fclose(stream);
-  }
-  LastError = 0;
-}
-
 }  // namespace
 
 int files_error_number(int error) {
@@ -430,8 +418,19 @@ tavix_status files_failure_status() {
   return files_status(files_error_number(errno));
 }
 
+// Streams an earlier run left open are closed, so that every run starts
+// with all 64 slots free, as a fresh process would. No application thread
+// runs yet.
+void files_reset() {
+  for (size_t i = 0; i < kFileSlots; ++i) {
+    FILE* stream = slot_take(Files[i].handle);
+    if (stream != nullptr)
+      std::fclose(stream);
+  }
+  LastError = 0;
+}
+
 void files_fill_table(tavix_api& api) {
-  files_reset();
   api.fs_open = fs_open;
   api.fs_open_flags = fs_open_flags;
   api.fs_close = fs_close;

@@ -31,9 +31,11 @@ void clock_fill_table(tavix_api& api);
 void files_fill_table(tavix_api& api);
 void paths_fill_table(tavix_api& api);
 
-// Run life cycle hooks of the worker and dispatch state (TavixRun steps 1, 6, 7).
+// Run start and end hooks (the list in tavix.cpp walks them).
 void workers_allow();
 bool workers_shutdown();
 void dispatch_discard_all();
+void files_reset();
+void paths_reset();
 
 }  // namespace qorven

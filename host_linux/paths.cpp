@@ -330,12 +330,16 @@ TAVIX_CALL int32_t drive_info(uint32_t index, drive_record* record) {
 
 }  // namespace
 
-void paths_fill_table(tavix_api& api) {
+// A listing or a batch cursor an earlier run left open is closed.
+void paths_reset() {
   {
     std::lock_guard lock(ListingLock);
     listing_close();
   }
   dir_cursor_close();
+}
+
+void paths_fill_table(tavix_api& api) {
   api.fs_stat_path = fs_stat_path;
   api.fs_make_dir_status = fs_make_dir_status;
   api.fs_mkdir = fs_mkdir;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host.h"
+#include "lifecycle.h"
 
 namespace qorven {
 
@@ -40,8 +41,8 @@ bool negotiate(tavix_entry entry, const tavix_descriptor* descriptor, uint64_t o
   return (required & offer) == required;
 }
 
-void fill_table(tavix_api& api) {
-  std::memset(&api, 0, sizeof api);
+// The core's own values; every other byte stays zero until a part fills it.
+void core_fill_table(tavix_api& api) {
   api.size = TAVIX_API_SIZE;
   api.api_level = TAVIX_API_LEVEL;
   api.arguments = Arguments;
@@ -51,16 +52,32 @@ void fill_table(tavix_api& api) {
   api.mouse_caps = 3;
   api.volume_count = 1;
   api.tick_rate = 1000000000;
-  console_fill_table(api);
-  heap_fill_table(api);
-  inert_fill_table(api);
-  clock_fill_table(api);
-  files_fill_table(api);
-  paths_fill_table(api);
-  threads_fill_table(api);
-  sync_fill_table(api);
-  dispatch_fill_table(api);
 }
+
+uint64_t multimedia_fill_table(tavix_api& api) {
+  return tavix_linux_multimedia_init(&api);
+}
+
+using lifecycle::always_ends;
+using lifecycle::slots_only;
+
+// Every part of the host and its hooks over a run. Fill order matters: the
+// multimedia layer replaces the inert slots. End order matters too: the
+// workers stop first, and if they cannot, the dispatch queue and the
+// multimedia layer stay as they are, since workers may still use them.
+constexpr lifecycle::Subsystem kSubsystems[] = {
+    {workers_allow, slots_only<threads_fill_table>, workers_shutdown},
+    {nullptr, slots_only<core_fill_table>, nullptr},
+    {nullptr, slots_only<console_fill_table>, nullptr},
+    {nullptr, slots_only<heap_fill_table>, nullptr},
+    {nullptr, slots_only<inert_fill_table>, nullptr},
+    {nullptr, slots_only<clock_fill_table>, nullptr},
+    {files_reset, slots_only<files_fill_table>, nullptr},
+    {paths_reset, slots_only<paths_fill_table>, nullptr},
+    {nullptr, slots_only<sync_fill_table>, nullptr},
+    {dispatch_discard_all, slots_only<dispatch_fill_table>, always_ends<dispatch_discard_all>},
+    {nullptr, multimedia_fill_table, always_ends<tavix_linux_multimedia_cleanup>},
+};
 
 void report_incompatible() {
   std::fputs("TAVIX Linux runtime incompatible with application\n", stderr);
@@ -81,20 +98,16 @@ namespace {
 std::atomic<bool> RunInProgress{false};
 
 int32_t run_application(tavix_entry entry, const tavix_descriptor* descriptor) {
-  workers_allow();
-  fill_table(Api);
-  uint64_t offer = kOffer | tavix_linux_multimedia_init(&Api);
+  lifecycle::run_start(kSubsystems);
+  std::memset(&Api, 0, sizeof Api);
+  const uint64_t offer = kOffer | lifecycle::fill(kSubsystems, Api);
   if (!negotiate(entry, descriptor, offer)) {
     report_incompatible();
-    tavix_linux_multimedia_cleanup();
+    lifecycle::run_end(kSubsystems);
     return 1;
   }
-  int32_t exit_code = entry(&Api);
-  if (!workers_shutdown())
-    return 1;
-  dispatch_discard_all();
-  tavix_linux_multimedia_cleanup();
-  return exit_code;
+  const int32_t exit_code = entry(&Api);
+  return lifecycle::run_end(kSubsystems) ? exit_code : 1;
 }
 
 }  // namespace

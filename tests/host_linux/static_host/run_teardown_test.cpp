@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Run, RunEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without a deadline the shutdown fails: the run ends with 1 and leaves the
-// dispatch list and the multimedia layer as they are.
+// dispatch list and the multimedia layer as they are, until the next run.
 TEST(Run, UnreadableClockAtShutdownFailsTheRunAndLeavesTheHostUp) {
   use_dummy_drivers();
   const tavix_api* table = nullptr;
@@ -77,8 +77,13 @@ TEST(Run, UnreadableClockAtShutdownFailsTheRunAndLeavesTheHostUp) {
   EXPECT_EQ(qorven::HostApi, &qorven::Api);
   EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   EXPECT_EQ(table->dispatch_wait(id, 0, nullptr), 0);
-  EXPECT_EQ(table->dispatch_poll(), 1);
   tavix_linux_multimedia_cleanup();
+  // The next run starts with an empty queue: the failed run's request never runs in it.
+  run_in_host([id](const tavix_api& api) {
+    EXPECT_EQ(api.dispatch_wait(id, 0, nullptr), -1);
+    EXPECT_EQ(api.dispatch_poll(), 0);
+    return 0;
+  });
 }
 
 }  // namespace
