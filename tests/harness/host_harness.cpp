@@ -5,7 +5,6 @@ namespace {
 Body CurrentBody;
 }
 
-
 void set_entry_body(const Body& body) {
   CurrentBody = body;
 }
