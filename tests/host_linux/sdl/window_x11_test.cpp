@@ -112,11 +112,11 @@ TEST_P(X11Window, PresentBeforeDrawingIsBlack) {
 // Under Xvfb OpenGL is Mesa's software rasteriser, so the host's own choice
 // is SDL's software renderer; OpenGL is still there for the asking.
 TEST_P(X11Window, TakesTheSoftwareRendererUnlessOneIsNamed) {
-  EXPECT_EQ(run_in_host([this](const tavix_api& api) {
+  const std::string named = GetParam();
+  EXPECT_EQ(run_in_host([&named](const tavix_api& api) {
               api.gfx_present();
               SDL_RendererInfo info{};
               EXPECT_EQ(SDL_GetRendererInfo(qorven::Renderer, &info), 0);
-              const std::string named = GetParam();
               EXPECT_EQ(info.name, named.empty() ? "software" : named);
               return 0;
             }),
