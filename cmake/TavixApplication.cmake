@@ -25,6 +25,13 @@
 # SDK's; without them the application is built for Linux only.
 set(_TAVIX_APPLICATION_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# The steps after the link read what GNU objdump and readelf print; with a
+# clang tool chain CMake takes LLVM's tools, whose output differs, and the
+# portability check then passed every file.
+find_program(TAVIX_OBJDUMP objdump REQUIRED)
+find_program(TAVIX_READELF readelf REQUIRED)
+find_program(TAVIX_OBJCOPY objcopy REQUIRED)
+
 function(_tavix_pack_for_windows name directory graphical)
   if(TARGET tavix_carrier_stubs)
     set(pack $<TARGET_FILE:tavix-pack>)
@@ -84,11 +91,11 @@ function(tavix_add_application name)
   # records of discarded code); start registers them under their own name.
   add_custom_command(
     TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --rename-section .eh_frame=.tavix_eh_frame $<TARGET_FILE:${name}>
-    COMMAND ${CMAKE_COMMAND} -DREADELF=${CMAKE_READELF} -DAPPLICATION=$<TARGET_FILE:${name}>
+    COMMAND ${TAVIX_OBJCOPY} --rename-section .eh_frame=.tavix_eh_frame $<TARGET_FILE:${name}>
+    COMMAND ${CMAKE_COMMAND} -DREADELF=${TAVIX_READELF} -DAPPLICATION=$<TARGET_FILE:${name}>
             -P ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckExports.cmake
-    COMMAND bash ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckPortable.sh ${CMAKE_OBJDUMP}
-            ${CMAKE_READELF} $<TARGET_FILE:${name}>
+    COMMAND bash ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckPortable.sh ${TAVIX_OBJDUMP}
+            ${TAVIX_READELF} $<TARGET_FILE:${name}>
     VERBATIM)
   if(TARGET Tavix::qorven)
     add_custom_command(

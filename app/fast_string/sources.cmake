@@ -1,6 +1,7 @@
 # tavix_add_string_kernels(<target>): the vector kernels in a target, each
-# file compiled for its instruction set. Their loops must stay loops: GCC
-# would otherwise turn some into calls of the very functions they implement.
+# file compiled for its instruction set. Their loops must stay loops: the
+# compiler would otherwise turn some into calls of the very functions they
+# implement (clang has no flag for GCC's pass, only -fno-builtin).
 set(_TAVIX_STRING_KERNEL_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(tavix_add_string_kernels target)
   set(dir ${_TAVIX_STRING_KERNEL_DIR})
@@ -8,7 +9,8 @@ function(tavix_add_string_kernels target)
                                    ${dir}/kernels_sse2.cpp ${dir}/kernels_avx2.cpp)
   set_source_files_properties(
     ${dir}/kernels_sse2.cpp ${dir}/kernels_avx2.cpp TARGET_DIRECTORY ${target}
-    PROPERTIES COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
+    PROPERTIES COMPILE_OPTIONS
+               $<IF:$<CXX_COMPILER_ID:GNU>,-fno-tree-loop-distribute-patterns,-fno-builtin>)
   set_property(SOURCE ${dir}/kernels_avx2.cpp TARGET_DIRECTORY ${target} APPEND
                PROPERTY COMPILE_OPTIONS -mavx2)
 endfunction()

@@ -1,6 +1,6 @@
 # The example under the real host, and a variant whose object file has the
-# sections of priorities 101 and 102 swapped, so that the link orders the
-# two constructors the other way round.
+# sections of priorities 101 and 102 swapped (GCC names them .00101, clang
+# .101), so that the link orders the two constructors the other way round.
 tavix_expect_run(app_example.run HOST_RUN
                  --stdout "C++ CONSTRUCTORS STL RTTI EXCEPTIONS PASS\\nC++ GLOBAL DESTRUCTOR PASS\\n"
                  -- $<TARGET_FILE:example>)
@@ -10,8 +10,10 @@ target_link_libraries(example_swapped_objects PRIVATE Tavix::application)
 set(SWAPPED_OBJECT ${CMAKE_CURRENT_BINARY_DIR}/example_swapped.o)
 add_custom_command(
   OUTPUT ${SWAPPED_OBJECT}
-  COMMAND ${CMAKE_OBJCOPY} --rename-section .init_array.00101=.init_array.00102
+  COMMAND ${TAVIX_OBJCOPY} --rename-section .init_array.00101=.init_array.00102
           --rename-section .init_array.00102=.init_array.00101
+          --rename-section .init_array.101=.init_array.102
+          --rename-section .init_array.102=.init_array.101
           $<TARGET_OBJECTS:example_swapped_objects> ${SWAPPED_OBJECT}
   DEPENDS $<TARGET_OBJECTS:example_swapped_objects> VERBATIM)
 tavix_add_probe(example_swapped host ${SWAPPED_OBJECT})

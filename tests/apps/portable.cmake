@@ -14,6 +14,6 @@ foreach(case IN ITEMS "1|syscall|syscall" "2|int80|int +\\$0x80" "3|fs|mov +%fs:
   set_target_properties(probe_linux_only_${name} PROPERTIES LINKER_LANGUAGE CXX
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-apps/unchecked)
   add_test(NAME app_portable.refuses_${name}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_portable_refuses.sh ${CMAKE_OBJDUMP}
-                   ${CMAKE_READELF} $<TARGET_FILE:probe_linux_only_${name}> "${pattern}")
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_portable_refuses.sh ${TAVIX_OBJDUMP}
+                   ${TAVIX_READELF} $<TARGET_FILE:probe_linux_only_${name}> "${pattern}")
 endforeach()
