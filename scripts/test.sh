@@ -18,7 +18,9 @@ for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
     asan) dir=$root/build-asan sanitize="address;undefined" skip='' ;;
     # Applications are never instrumented and their scripted runs do not
     # survive a preloaded ThreadSanitizer; the host's suites are what it checks.
-    tsan) dir=$root/build-tsan sanitize="thread" skip='^app_' ;;
+    # Its whole-binary runs are left to the other trees: here they made its
+    # tests take 260 s instead of 65 (15-core AMD EPYC, shared).
+    tsan) dir=$root/build-tsan sanitize="thread" skip='^app_|\.whole_shuffled$' ;;
     # clang must build it too, and at -O3 as a user's own Release configure does.
     clang) dir=$root/build-clang sanitize="" skip=''
       configure=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release) ;;
