@@ -9,7 +9,8 @@
 
 extern "C" {
 
-[[noreturn]] void linux_exit_process(int status);
+// The GNU form, which clang makes part of the type, as ProcessExit's is.
+__attribute__((noreturn)) void linux_exit_process(int status);
 
 // Weak so that an application's own definition takes its place; in
 // initialised data even at 0, so that the file holds its bytes.
