@@ -1,15 +1,11 @@
 // Fiber switches through the system's fibers, and scheduler turns on them:
 // the Windows tree's counterpart of bench/fiber_bench.cpp. Prints the median
-// of 15 batches, in nanoseconds per operation, by the performance counter,
-// and the thread's processor time per operation over all of them (on a
-// loaded machine the steadier figure).
+// of 15 batches in nanoseconds per operation (batch_timing.h).
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <vector>
 
+#include "batch_timing.h"
 #include "fiber.h"
 #include "thread.h"
 
@@ -20,41 +16,9 @@ using namespace qorven;
 constexpr int kBatches = 15;
 constexpr int kOperations = 200000;
 
-double counter_seconds() {
-  LARGE_INTEGER rate{};
-  LARGE_INTEGER now{};
-  QueryPerformanceFrequency(&rate);
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(rate.QuadPart);
-}
-
-// User and kernel time of the calling thread, in seconds.
-double thread_seconds() {
-  FILETIME created{};
-  FILETIME ended{};
-  FILETIME kernel{};
-  FILETIME user{};
-  GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
-  const auto intervals = [](const FILETIME& time) {
-    return static_cast<double>(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
-  };
-  return (intervals(kernel) + intervals(user)) * 1e-7;
-}
-
 template <typename Operation>
 void measure(const char* name, Operation operation) {
-  std::vector<double> batches;
-  const double processor_start = thread_seconds();
-  for (int batch = 0; batch < kBatches; ++batch) {
-    const double start = counter_seconds();
-    for (int count = 0; count < kOperations; ++count)
-      operation();
-    batches.push_back((counter_seconds() - start) * 1e9 / kOperations);
-  }
-  const double processor_ns =
-      (thread_seconds() - processor_start) * 1e9 / (double{kBatches} * kOperations);
-  std::nth_element(batches.begin(), batches.begin() + kBatches / 2, batches.end());
-  std::printf("%s: %.1f ns (processor time %.1f ns)\n", name, batches[kBatches / 2], processor_ns);
+  bench::measure(name, kBatches, kOperations, operation);
 }
 
 void bounce(void* home) {
@@ -64,7 +28,7 @@ void bounce(void* home) {
 
 void ignore_report(const char*) {}
 uint64_t counter_ns() {
-  return static_cast<uint64_t>(counter_seconds() * 1e9);
+  return static_cast<uint64_t>(bench::counter_seconds() * 1e9);
 }
 void sleep_ms(uint32_t milliseconds) {
   Sleep(milliseconds);
