@@ -56,8 +56,10 @@ if(TARGET qorven AND TARGET tavix-carrier-console AND TAVIX_LINUX_TREE)
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qorven> ${FILES_APP_DIR}/qorven.dll
     DEPENDS ${FILES_APP_LINUX} tavix-carrier-console qorven VERBATIM)
   add_custom_target(files_app ALL DEPENDS ${FILES_APP_DIR}/probe_files.exe)
-  set(FILES_APP_RUN bash ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${TAVIX_WINE_PREFIX}
-                    ${FILES_APP_DIR}/probe_files.exe)
+  # With a display of its own: the start-up requires graphics, which
+  # qorven.dll offers only with a window.
+  set(FILES_APP_RUN bash ${CMAKE_SOURCE_DIR}/tests/carrier/wine_display_run.sh
+                    ${TAVIX_WINE_PREFIX} ${FILES_APP_DIR}/probe_files.exe)
   add_test(NAME files_cross_host
            COMMAND bash ${WIN32_FILES_TEST_DIR}/cross_host_test.sh
                    ${CMAKE_SOURCE_DIR}/tests/apps/files_linux.expected

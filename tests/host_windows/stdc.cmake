@@ -15,7 +15,8 @@ if(TARGET qorven AND TARGET tavix-carrier-console AND TAVIX_LINUX_TREE)
   set(STDC_TEST_DIR ${CMAKE_SOURCE_DIR}/tests/apps/stdc)
   add_test(NAME stdc_files_cross_host
            COMMAND bash ${STDC_TEST_DIR}/same_output.sh --windows ${STDC_TEST_DIR}/files.expected
-                   bash ${STDC_TEST_DIR}/in_scratch.sh bash ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh
-                   ${TAVIX_WINE_PREFIX} ${STDC_APP_DIR}/stdc_files.exe)
+                   bash ${STDC_TEST_DIR}/in_scratch.sh bash
+                   ${CMAKE_SOURCE_DIR}/tests/carrier/wine_display_run.sh ${TAVIX_WINE_PREFIX}
+                   ${STDC_APP_DIR}/stdc_files.exe)
   set_tests_properties(stdc_files_cross_host PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()
