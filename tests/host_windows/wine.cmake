@@ -53,6 +53,7 @@ if(TARGET qorven)
   list(APPEND WINE_DRIVER_CASES
        WineWindow.ShowcaseShowsTheCommittedPicture
        WineWindow.ShowcaseBallFollowsTheKeysAsOnLinux
+       WineWindow.ShowcaseBeepPlaysTheSameFramesAsOnLinux
        WineWindow.RealKeysArriveAsUsageCodesAndCharacters
        WineWindow.AutoRepeatGivesOnePressAndACharacterPerRepeat
        WineWindow.PointerDragWheelAndFocusLoss

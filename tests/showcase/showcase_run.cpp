@@ -29,9 +29,12 @@ void set_child_environment() {
     setenv("LD_PRELOAD", SHOWCASE_PRELOAD, 1);
 }
 
-[[noreturn]] void exec_showcase(int output, const std::vector<std::string>& arguments) {
+[[noreturn]] void exec_showcase(int output, const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& environment) {
   dup2(output, STDOUT_FILENO);
   set_child_environment();
+  for (const std::string& variable : environment)
+    putenv(const_cast<char*>(variable.c_str()));
   std::vector<char*> argv{const_cast<char*>(SHOWCASE_PATH)};
   for (const std::string& argument : arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -42,7 +45,8 @@ void set_child_environment() {
 
 }  // namespace
 
-ShowcaseRun::ShowcaseRun(const std::vector<std::string>& arguments) {
+ShowcaseRun::ShowcaseRun(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
   // A pointer over the new window would move the cursor there at a moment
   // of X's choosing; outside it, the first frames are the same every time.
   if (sdl_test::run_command("xdotool mousemove 0 0") != 0)
@@ -53,7 +57,7 @@ ShowcaseRun::ShowcaseRun(const std::vector<std::string>& arguments) {
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
-    exec_showcase(fds[1], arguments);
+    exec_showcase(fds[1], arguments, environment);
   }
   close(fds[1]);
   output_ = fds[0];

@@ -12,8 +12,9 @@ class ShowcaseRun {
  public:
   // Starts the showcase with these arguments, the pointer outside its window,
   // on SDL's software renderer and dummy audio, so that what it shows does
-  // not depend on the machine.
-  explicit ShowcaseRun(const std::vector<std::string>& arguments);
+  // not depend on the machine; `environment` ("NAME=VALUE") comes on top.
+  explicit ShowcaseRun(const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment = {});
   ~ShowcaseRun();
   ShowcaseRun(const ShowcaseRun&) = delete;
   ShowcaseRun& operator=(const ShowcaseRun&) = delete;

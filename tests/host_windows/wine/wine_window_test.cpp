@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -219,6 +222,89 @@ TEST_F(WineWindow, ShowcaseBallFollowsTheKeysAsOnLinux) {
   expect_same_picture(picture_after(taps, [&] { return client_pixels(origin_); }), expected);
   xdotool("key Escape");
   EXPECT_EQ(run_->wait_for_exit(), 0);
+}
+
+// The frames a sound device received (raw interleaved 16-bit stereo), or,
+// with `sounding`, only those that are not silence.
+std::vector<uint32_t> capture_frames(const std::string& file, bool sounding) {
+  std::vector<uint32_t> frames;
+  const std::vector<int16_t> samples = sdl_test::read_samples(file);
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    const uint32_t frame =
+        uint32_t{static_cast<uint16_t>(samples[i])} << 16 | static_cast<uint16_t>(samples[i + 1]);
+    if (!sounding || frame != 0)
+      frames.push_back(frame);
+  }
+  return frames;
+}
+
+// Both devices play silence while nothing is queued: a beep is over once
+// 200 ms of it follow the last sound.
+bool beep_over(const std::string& capture) {
+  const std::vector<uint32_t> frames = capture_frames(capture, false);
+  const auto last = std::find_if(frames.rbegin(), frames.rend(), [](uint32_t f) { return f != 0; });
+  return last != frames.rend() && last - frames.rbegin() >= 9600;
+}
+
+// Enter under the Linux host, with SDL's disk driver taking the sound.
+std::vector<uint32_t> linux_showcase_beep(const std::string& capture) {
+  showcase_test::ShowcaseRun run(kLongRun,
+                                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture});
+  if (!run.wait_until_shown())
+    return {};
+  const std::string window = sdl_test::find_runtime_window();
+  EXPECT_EQ(sdl_test::run_command("xdotool windowfocus --sync " + window), 0);
+  EXPECT_EQ(sdl_test::run_command("xdotool key Return"), 0);
+  EXPECT_TRUE(sdl_test::wait_until([&] { return beep_over(capture); }));
+  EXPECT_EQ(sdl_test::run_command("xdotool key Escape"), 0);
+  EXPECT_EQ(run.wait_for_exit(), 0);
+  return capture_frames(capture, true);
+}
+
+// Sets a variable for the programs a test starts, and puts it back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name))
+      old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Enter beeps: the frames the showcase wrote reach the sound device exactly
+// as under the Linux host (ALSA's file output beneath Wine's audio engine).
+TEST_F(WineWindow, ShowcaseBeepPlaysTheSameFramesAsOnLinux) {
+  const std::filesystem::path scratch = sdl_test::scratch_dir();
+  ASSERT_FALSE(scratch.empty());
+  const std::vector<uint32_t> expected = linux_showcase_beep(scratch / "linux.raw");
+  // A beep is 6000 frames, a few of them silent.
+  ASSERT_GT(expected.size(), 5000u) << "the Linux run played no whole beep";
+
+  const std::string capture = scratch / "wine.raw";
+  std::ofstream(scratch / "asound.conf") << "pcm.!default { type file; slave { pcm { type null } } "
+                                         << "file \"" << capture << "\"; format \"raw\" }\n";
+  {
+    ScopedVariable sound("ALSA_CONFIG_PATH", scratch / "asound.conf");
+    ASSERT_NO_FATAL_FAILURE(start("TAVIX_SHOWCASE", kLongRun, kShowcaseHelp));
+  }
+  xdotool("key Return");
+  EXPECT_TRUE(sdl_test::wait_until([&] { return beep_over(capture); }));
+  xdotool("key Escape");
+  EXPECT_EQ(run_->wait_for_exit(), 0);
+  EXPECT_EQ(capture_frames(capture, true), expected);
+  std::filesystem::remove_all(scratch);
 }
 
 struct key_case {
