@@ -101,7 +101,7 @@ struct NameCase {
 
 TEST(Utf16ToUtf8, NamesIntoFields) {
   const std::u16string lone_high(1, u'\xD83D');
-  const std::u16string lone_low = u"a" + std::u16string(1, u'\xDE00');
+  const std::u16string lone_low = {u'a', u'\xDE00'};
   const NameCase cases[] = {
       {u"caf\u00E9", 256, InvalidUtf16::kRefuse, "caf\xC3\xA9"},
       {u"\U0001F600", 256, InvalidUtf16::kRefuse, "\xF0\x9F\x98\x80"},
