@@ -449,8 +449,11 @@ TEST_F(WineWindow, GraphicalProgramShowsTheStartScreenThenItsOwnFrames) {
   }
   EXPECT_TRUE(ring_at(splash, 480, 72, 0x6676B1)) << "middle ring";
   EXPECT_TRUE(ring_at(splash, 480, 89, 0xE8EDFF)) << "inner ring";
-  // Not closed: the screen ends by itself, then the program runs.
+  // Not closed: the screen ends by itself after about three seconds, then
+  // the program runs (ten seconds leave room for a slow machine).
+  const auto shown = std::chrono::steady_clock::now();
   ASSERT_TRUE(run_->wait_for_line("ready"));
+  EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(10));
   sdl_test::wait_until([&] { return pixel_at(client_pixels(origin_), 10, 10) == 0x204060; });
   EXPECT_EQ(pixel_at(client_pixels(origin_), 480, 120), 0x204060u);
 }
