@@ -1,8 +1,7 @@
 // AVX-512 row kernel: groups of sixteen pixels, with the run's tail loaded
 // and stored under a mask instead of a scalar loop. Each channel is worked
-// out in a 16-bit lane of its own, two channels of a pixel side by side:
-// two low multiplications for the weighted sum and one high multiplication
-// by 257 to divide by 255.
+// out in a 16-bit lane of its own: one multiply-add of byte pairs for the
+// weighted sum and one high multiplication by 257 to divide by 255.
 #include <immintrin.h>
 
 #include "host_common/compose_row.h"
@@ -18,7 +17,6 @@ namespace {
 // The masked forms with every lane set: GCC 12 warns about the undefined
 // lanes its unmasked forms start from.
 constexpr __mmask16 kAllLanes = 0xFFFF;
-constexpr __mmask32 kAllHalves = 0xFFFFFFFFu;
 
 TAVIX_AVX512 inline __m512i divide_predecessor_by_255(__m512i v) {
   return _mm512_mulhi_epu16(v, _mm512_set1_epi16(257));
@@ -30,37 +28,38 @@ TAVIX_AVX512 inline __m512i faded_alpha(__m512i s, __m512i opacity) {
   return divide_predecessor_by_255(_mm512_add_epi16(scaled, _mm512_set1_epi16(128)));
 }
 
-// Each pixel's effective alpha, taken from byte `at` of its lane in
-// `alpha`, in both of its 16-bit halves.
-TAVIX_AVX512 inline __m512i alpha_in_halves(__m512i alpha, char at) {
+// The byte pair (255 - a, a) in every colour lane of an unpacked half, where
+// a is byte `first` of each pixel's alpha source and first + 4 names the
+// next pixel. Alpha lanes get (255, 0), which keeps the 255 below.
+TAVIX_AVX512 inline __m512i weights(__m512i alpha, char first) {
   constexpr char Z = char(0x80);
-  const char a0 = at, a1 = char(at + 4), a2 = char(at + 8), a3 = char(at + 12);
-  const __m128i lane = _mm_setr_epi8(a0, Z, a0, Z, a1, Z, a1, Z, a2, Z, a2, Z, a3, Z, a3, Z);
-  return _mm512_shuffle_epi8(alpha, _mm512_maskz_broadcast_i32x4(kAllLanes, lane));
+  const char f = first, n = char(first + 4);
+  const __m128i lane = _mm_setr_epi8(f, f, f, f, f, f, Z, Z, n, n, n, n, n, n, Z, Z);
+  return _mm512_xor_si512(_mm512_shuffle_epi8(alpha, _mm512_maskz_broadcast_i32x4(kAllLanes, lane)),
+                          _mm512_set1_epi16(0x00FF));
 }
 
-// One channel per 16-bit lane: (d * keep + s * a + 127) / 255, the division
-// as the high half of (sum + 128) * 257, exact since the sum stays below
-// 65536 - 128.
-TAVIX_AVX512 inline __m512i mix_channels(__m512i d, __m512i s, __m512i a, __m512i keep) {
-  const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(d, keep), _mm512_mullo_epi16(s, a));
-  return divide_predecessor_by_255(_mm512_add_epi16(sum, _mm512_set1_epi16(128)));
+// With channels biased to signed bytes, (255 - a) * (d - 128) + a * (s - 128)
+// stays within +-32640, so the saturating multiply-add of byte pairs is
+// exact; adding 32768 restores d * (255 - a) + s * a + 128, one more than the
+// dividend. One multiplication gives two products, which measured faster
+// than a low multiplication per product.
+TAVIX_AVX512 inline __m512i mix_lanes(__m512i weights, __m512i biased_pairs) {
+  const __m512i sum = _mm512_maddubs_epi16(weights, biased_pairs);
+  return divide_predecessor_by_255(_mm512_xor_si512(sum, _mm512_set1_epi16(short(0x8000))));
 }
 
-// Red and blue side by side in the low bytes of each pixel's halves, alpha
-// and green in the high bytes; the alpha that results is replaced by the
-// opaque 255 of the pixels below.
+// Blends sixteen source pixels over sixteen below, with each pixel's
+// effective alpha at byte `at` of its lane in `alpha`; the result is opaque
+// like the pixels below.
 TAVIX_AVX512 inline __m512i blend_sixteen(__m512i d, __m512i s, __m512i alpha, char at) {
-  const __m512i low_bytes = _mm512_set1_epi32(0x00FF00FF);
-  const __m512i a = alpha_in_halves(alpha, at);
-  const __m512i keep = _mm512_xor_si512(a, low_bytes);
-  const __m512i red_blue =
-      mix_channels(_mm512_and_si512(d, low_bytes), _mm512_and_si512(s, low_bytes), a, keep);
-  const __m512i alpha_green = mix_channels(_mm512_maskz_srli_epi16(kAllHalves, d, 8),
-                                           _mm512_maskz_srli_epi16(kAllHalves, s, 8), a, keep);
-  constexpr int kFirstOrSecondOrThird = 0xFE;
-  return _mm512_ternarylogic_epi32(red_blue, _mm512_maskz_slli_epi16(kAllHalves, alpha_green, 8),
-                                   _mm512_set1_epi32(int(0xFF000000u)), kFirstOrSecondOrThird);
+  const __m512i bias = _mm512_set1_epi8(char(0x80));
+  const __m512i biased_d = _mm512_xor_si512(d, bias);
+  const __m512i biased_s = _mm512_xor_si512(s, bias);
+  const __m512i low = mix_lanes(weights(alpha, at), _mm512_unpacklo_epi8(biased_d, biased_s));
+  const __m512i high =
+      mix_lanes(weights(alpha, char(at + 8)), _mm512_unpackhi_epi8(biased_d, biased_s));
+  return _mm512_or_si512(_mm512_packus_epi16(low, high), _mm512_set1_epi32(int(0xFF000000u)));
 }
 
 // A run is taken a block of up to 64 pixels at a time, each block as four
