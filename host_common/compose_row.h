@@ -54,6 +54,14 @@ inline constexpr uint32_t divide_by_255(uint32_t x) {
   return ((x + 1) * 257) >> 16;
 }
 
+// The multiplier pairs (255 - a, a) of a pixel's three colour channels and
+// (255, 0) of its alpha, as the vector kernels lay them out: four 16-bit
+// lanes, blue first, the weight of the pixel below in each low byte.
+inline constexpr uint64_t pixel_weights(uint32_t a) {
+  const uint64_t colour = (255 - a) | a << 8;
+  return colour | colour << 16 | colour << 32 | uint64_t{0x00FF} << 48;
+}
+
 // Per 16-bit field, (v + 1 + (v >> 8)) >> 8 equals v / 255 for v <= 65534.
 inline constexpr uint32_t divide_fields_by_255(uint32_t fields) {
   return ((fields + ((fields >> 8) & 0x00FF00FFu) + 0x00010001u) >> 8) & 0x00FF00FFu;

@@ -43,16 +43,21 @@ TAVIX_AVX2 inline __m256i mix_lanes(__m256i weights, __m256i biased_pairs) {
   return divide_predecessor_by_255(_mm256_xor_si256(sum, _mm256_set1_epi16(short(0x8000))));
 }
 
-// Blends eight source pixels over eight opaque ones, with each pixel's
-// effective alpha at byte `at` of its lane in `alpha`.
-TAVIX_AVX2 inline __m256i blend_group(__m256i d, __m256i s, __m256i alpha, char at) {
+// Blends eight source pixels over eight opaque ones, given the weights of
+// the pixels in the low and the high unpacked halves.
+TAVIX_AVX2 inline __m256i blend_weighted(__m256i d, __m256i s, __m256i low_weights,
+                                         __m256i high_weights) {
   const __m256i bias = _mm256_set1_epi8(char(0x80));
   const __m256i biased_d = _mm256_xor_si256(d, bias);
   const __m256i biased_s = _mm256_xor_si256(s, bias);
-  const __m256i low = mix_lanes(weights(alpha, at), _mm256_unpacklo_epi8(biased_d, biased_s));
-  const __m256i high =
-      mix_lanes(weights(alpha, char(at + 8)), _mm256_unpackhi_epi8(biased_d, biased_s));
+  const __m256i low = mix_lanes(low_weights, _mm256_unpacklo_epi8(biased_d, biased_s));
+  const __m256i high = mix_lanes(high_weights, _mm256_unpackhi_epi8(biased_d, biased_s));
   return _mm256_packus_epi16(low, high);
+}
+
+// With each pixel's effective alpha at byte `at` of its lane in `alpha`.
+TAVIX_AVX2 inline __m256i blend_group(__m256i d, __m256i s, __m256i alpha, char at) {
+  return blend_weighted(d, s, weights(alpha, at), weights(alpha, char(at + 8)));
 }
 
 template <bool FullOpacity>
@@ -64,9 +69,10 @@ TAVIX_AVX2 inline __m256i compose_group(__m256i d, __m256i s, __m256i opacity) {
   }
 }
 
-// Groups per block. A block is classified once: skipped when transparent,
-// copied when opaque at full opacity, else blended group by group without
-// branches, since a mispredicted branch costs more than blending a group.
+// Groups per block. A block is classified once, since a mispredicted branch
+// costs more than blending a group: a block whose pixels share one alpha has
+// one effective alpha, so it is skipped, copied, or blended with weights
+// worked out once; any other block is blended group by group.
 constexpr size_t kBlockGroups = 8;
 constexpr size_t kBlockPixels = 8 * kBlockGroups;
 
@@ -77,34 +83,45 @@ TAVIX_AVX2 inline void store(uint32_t* p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
+// A block whose source pixels s all have alpha `alpha`.
+TAVIX_AVX2 inline void compose_shared_alpha(uint32_t* destination, const uint32_t* below,
+                                            const __m256i (&s)[kBlockGroups], uint32_t alpha,
+                                            uint32_t opacity) {
+  const uint32_t a = divide_by_255(alpha * opacity + 127);
+  if (a == 0) {
+    for (size_t g = 0; g < kBlockGroups && below != destination; ++g) {
+      store(destination + 8 * g, load(below + 8 * g));
+    }
+  } else if (a == 255) {
+    // Only an opaque source at full opacity: its pixels are the result.
+    for (size_t g = 0; g < kBlockGroups; ++g) {
+      store(destination + 8 * g, s[g]);
+    }
+  } else {
+    const __m256i shared = _mm256_set1_epi64x(int64_t(pixel_weights(a)));
+    for (size_t g = 0; g < kBlockGroups; ++g) {
+      store(destination + 8 * g, blend_weighted(load(below + 8 * g), s[g], shared, shared));
+    }
+  }
+}
+
 template <bool FullOpacity>
 TAVIX_AVX2 size_t compose_groups(uint32_t* destination, const uint32_t* below,
                                  const uint32_t* source, size_t count, uint32_t opacity) {
   const __m256i alpha_mask = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i opacity_lanes = _mm256_set1_epi16(short(opacity));
-  const bool in_place = below == destination;
   size_t i = 0;
   for (; i + kBlockPixels <= count; i += kBlockPixels) {
+    const uint32_t alpha = source[i] >> 24;
+    const __m256i first = _mm256_set1_epi32(int(alpha << 24));
     __m256i s[kBlockGroups];
-    __m256i any = _mm256_setzero_si256();
-    __m256i all = alpha_mask;
+    __m256i differs = _mm256_setzero_si256();
     for (size_t g = 0; g < kBlockGroups; ++g) {
       s[g] = load(source + i + 8 * g);
-      any = _mm256_or_si256(any, s[g]);
-      all = _mm256_and_si256(all, s[g]);
+      differs = _mm256_or_si256(differs, _mm256_xor_si256(s[g], first));
     }
-    if (_mm256_testz_si256(any, alpha_mask)) {
-      if (!in_place) {
-        for (size_t g = 0; g < kBlockGroups; ++g) {
-          store(destination + i + 8 * g, load(below + i + 8 * g));
-        }
-      }
-      continue;
-    }
-    if (FullOpacity && _mm256_testc_si256(all, alpha_mask)) {
-      for (size_t g = 0; g < kBlockGroups; ++g) {
-        store(destination + i + 8 * g, s[g]);
-      }
+    if (_mm256_testz_si256(differs, alpha_mask)) {
+      compose_shared_alpha(destination + i, below + i, s, alpha, opacity);
       continue;
     }
     for (size_t g = 0; g < kBlockGroups; ++g) {

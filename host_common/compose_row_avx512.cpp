@@ -49,31 +49,43 @@ TAVIX_AVX512 inline __m512i mix_lanes(__m512i weights, __m512i biased_pairs) {
   return divide_predecessor_by_255(_mm512_xor_si512(sum, _mm512_set1_epi16(short(0x8000))));
 }
 
-// Blends sixteen source pixels over sixteen below, with each pixel's
-// effective alpha at byte `at` of its lane in `alpha`; the result is opaque
-// like the pixels below.
-TAVIX_AVX512 inline __m512i blend_sixteen(__m512i d, __m512i s, __m512i alpha, char at) {
+// Blends sixteen source pixels over sixteen below, given the weights of the
+// pixels in the low and the high unpacked halves; the result is opaque like
+// the pixels below.
+TAVIX_AVX512 inline __m512i blend_weighted(__m512i d, __m512i s, __m512i low_weights,
+                                           __m512i high_weights) {
   const __m512i bias = _mm512_set1_epi8(char(0x80));
   const __m512i biased_d = _mm512_xor_si512(d, bias);
   const __m512i biased_s = _mm512_xor_si512(s, bias);
-  const __m512i low = mix_lanes(weights(alpha, at), _mm512_unpacklo_epi8(biased_d, biased_s));
-  const __m512i high =
-      mix_lanes(weights(alpha, char(at + 8)), _mm512_unpackhi_epi8(biased_d, biased_s));
+  const __m512i low = mix_lanes(low_weights, _mm512_unpacklo_epi8(biased_d, biased_s));
+  const __m512i high = mix_lanes(high_weights, _mm512_unpackhi_epi8(biased_d, biased_s));
   return _mm512_or_si512(_mm512_packus_epi16(low, high), _mm512_set1_epi32(int(0xFF000000u)));
+}
+
+// With each pixel's effective alpha at byte `at` of its lane in `alpha`.
+TAVIX_AVX512 inline __m512i blend_sixteen(__m512i d, __m512i s, __m512i alpha, char at) {
+  return blend_weighted(d, s, weights(alpha, at), weights(alpha, char(at + 8)));
+}
+
+// The weights of every pixel for one effective alpha a shared by all.
+TAVIX_AVX512 inline __m512i shared_weights(uint32_t a) {
+  return _mm512_set1_epi64(int64_t(pixel_weights(a)));
 }
 
 // A run is taken a block of up to 64 pixels at a time, each block as four
 // groups of sixteen lanes; the lanes past the run's end are masked off, so
 // the last block needs no loop of its own. A block is classified once, since
-// a wrong guess about a group costs more than blending it.
+// a wrong guess about a group costs more than blending it: a block whose
+// pixels share one alpha (transparent, opaque, or one translucent fill) has
+// one effective alpha, so its weights are worked out once, not per pixel.
 constexpr size_t kGroupsPerBlock = 4;
 constexpr size_t kBlockSize = 16 * kGroupsPerBlock;
 
 struct Block {
   __mmask16 lanes[kGroupsPerBlock];
   __m512i source[kGroupsPerBlock];
-  bool transparent;  // every lane's alpha 0
-  bool opaque;       // every lane's alpha 255
+  bool uniform;    // every lane's alpha the same
+  uint32_t alpha;  // the first lane's alpha
 };
 
 TAVIX_AVX512 inline __mmask16 lanes_from(size_t left) {
@@ -99,37 +111,26 @@ template <bool Whole>
 TAVIX_AVX512_INLINE Block load_block(const uint32_t* source, size_t left) {
   const __m512i alpha_mask = _mm512_set1_epi32(int(0xFF000000u));
   Block block;
-  __mmask16 shown = 0;
-  __mmask16 hidden = kAllLanes;
+  block.alpha = source[0] >> 24;
+  const __m512i first = _mm512_set1_epi32(int(block.alpha << 24));
+  __mmask16 same = kAllLanes;
 #pragma GCC unroll 4
   for (size_t g = 0; g < kGroupsPerBlock; ++g) {
     block.lanes[g] = Whole ? kAllLanes : lanes_from(left > 16 * g ? left - 16 * g : 0);
     block.source[g] = load_lanes<Whole>(block.lanes[g], source + 16 * g);
-    shown |= _mm512_test_epi32_mask(block.source[g], alpha_mask);
     const __m512i alpha = _mm512_and_si512(block.source[g], alpha_mask);
-    hidden &= _mm512_cmpeq_epi32_mask(alpha, alpha_mask) | __mmask16(~block.lanes[g]);
+    same &= _mm512_cmpeq_epi32_mask(alpha, first) | __mmask16(~block.lanes[g]);
   }
-  block.transparent = shown == 0;
-  block.opaque = hidden == kAllLanes;
+  block.uniform = same == kAllLanes;
   return block;
 }
 
 template <bool FullOpacity, bool Whole>
 TAVIX_AVX512_INLINE void compose_block(uint32_t* destination, const uint32_t* below,
-                                       const uint32_t* source, size_t left, __m512i opacity_lanes) {
+                                       const uint32_t* source, size_t left, uint32_t opacity,
+                                       __m512i opacity_lanes) {
   const Block block = load_block<Whole>(source, left);
-  if (block.transparent) {
-#pragma GCC unroll 4
-    for (size_t g = 0; g < kGroupsPerBlock && below != destination; ++g) {
-      store_lanes<Whole>(block.lanes[g], destination + 16 * g,
-                         load_lanes<Whole>(block.lanes[g], below + 16 * g));
-    }
-  } else if (FullOpacity && block.opaque) {
-#pragma GCC unroll 4
-    for (size_t g = 0; g < kGroupsPerBlock; ++g) {
-      store_lanes<Whole>(block.lanes[g], destination + 16 * g, block.source[g]);
-    }
-  } else {
+  if (!block.uniform) {
 #pragma GCC unroll 4
     for (size_t g = 0; g < kGroupsPerBlock; ++g) {
       const __m512i d = load_lanes<Whole>(block.lanes[g], below + 16 * g);
@@ -137,6 +138,29 @@ TAVIX_AVX512_INLINE void compose_block(uint32_t* destination, const uint32_t* be
       store_lanes<Whole>(block.lanes[g], destination + 16 * g,
                          FullOpacity ? blend_sixteen(d, s, s, 3)
                                      : blend_sixteen(d, s, faded_alpha(s, opacity_lanes), 0));
+    }
+    return;
+  }
+  const uint32_t a = divide_by_255(block.alpha * opacity + 127);
+  if (a == 0) {
+#pragma GCC unroll 4
+    for (size_t g = 0; g < kGroupsPerBlock && below != destination; ++g) {
+      store_lanes<Whole>(block.lanes[g], destination + 16 * g,
+                         load_lanes<Whole>(block.lanes[g], below + 16 * g));
+    }
+  } else if (a == 255) {
+    // Only an opaque source at full opacity: its pixels are the result.
+#pragma GCC unroll 4
+    for (size_t g = 0; g < kGroupsPerBlock; ++g) {
+      store_lanes<Whole>(block.lanes[g], destination + 16 * g, block.source[g]);
+    }
+  } else {
+    const __m512i shared = shared_weights(a);
+#pragma GCC unroll 4
+    for (size_t g = 0; g < kGroupsPerBlock; ++g) {
+      const __m512i d = load_lanes<Whole>(block.lanes[g], below + 16 * g);
+      store_lanes<Whole>(block.lanes[g], destination + 16 * g,
+                         blend_weighted(d, block.source[g], shared, shared));
     }
   }
 }
@@ -147,11 +171,11 @@ TAVIX_AVX512 void compose_run(uint32_t* destination, const uint32_t* below, cons
   const __m512i opacity_lanes = _mm512_set1_epi16(short(opacity));
   size_t i = 0;
   for (; i + kBlockSize <= count; i += kBlockSize) {
-    compose_block<FullOpacity, true>(destination + i, below + i, source + i, kBlockSize,
+    compose_block<FullOpacity, true>(destination + i, below + i, source + i, kBlockSize, opacity,
                                      opacity_lanes);
   }
   if (i < count) {
-    compose_block<FullOpacity, false>(destination + i, below + i, source + i, count - i,
+    compose_block<FullOpacity, false>(destination + i, below + i, source + i, count - i, opacity,
                                       opacity_lanes);
   }
 }

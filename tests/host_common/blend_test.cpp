@@ -2,6 +2,7 @@
 // against it over every 8-bit input.
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -95,6 +96,54 @@ TEST(ComposeKernel, ExactForEveryAlphaAndOpacity) {
         }
       }
       expect_kernel_matches(kernel, destination, source, opacity);
+    }
+  }
+}
+
+// A vector block whose pixels share one alpha is blended with weights worked
+// out once; one pixel of another alpha, first, last or in the tail, must send
+// the block back to the per-pixel path. Both in place and from a separate run
+// below, since a shared alpha of 0 copies that run.
+TEST(ComposeKernel, ExactForBlocksSharingOneAlpha) {
+  constexpr size_t kLength = 2 * 64 + 7;
+  constexpr size_t kNone = kLength;
+  struct Case {
+    size_t odd;  // the one pixel whose alpha differs, or kNone
+    std::vector<uint32_t> opacities;
+  };
+  std::vector<uint32_t> every_opacity(256);
+  std::iota(every_opacity.begin(), every_opacity.end(), 0u);
+  const Case cases[] = {
+      {kNone, every_opacity}, {0, {255, 200, 1}},   {63, {255, 200, 1}},
+      {64, {255, 200, 1}},    {127, {255, 200, 1}}, {kLength - 1, {255, 200, 1}},
+  };
+  std::mt19937 random(3);
+  std::vector<uint32_t> below(kLength);
+  std::vector<uint32_t> source(kLength);
+  for (const RowKernel& kernel : compose_kernels_supported()) {
+    for (const Case& c : cases) {
+      for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (size_t i = 0; i < kLength; ++i) {
+          below[i] = random() | 0xFF000000u;
+          source[i] = alpha << 24 | (random() & 0x00FFFFFFu);
+        }
+        if (c.odd != kNone) {
+          source[c.odd] ^= (alpha == 255 ? 0x80u : 0x01u) << 24;
+        }
+        for (uint32_t opacity : c.opacities) {
+          std::vector<uint32_t> separate(kLength);
+          std::vector<uint32_t> same = below;
+          kernel.over(separate.data(), below.data(), source.data(), kLength, opacity);
+          kernel.over(same.data(), same.data(), source.data(), kLength, opacity);
+          for (size_t i = 0; i < kLength; ++i) {
+            const uint32_t expected = blend(below[i], source[i], opacity);
+            ASSERT_EQ(separate[i], expected) << kernel.name << " alpha " << alpha << " opacity "
+                                             << opacity << " odd " << c.odd << " at " << i;
+            ASSERT_EQ(same[i], expected) << kernel.name << " alpha " << alpha << " opacity "
+                                         << opacity << " odd " << c.odd << " at " << i;
+          }
+        }
+      }
     }
   }
 }
