@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -126,6 +128,24 @@ void BM_FrameCopy(benchmark::State& state) {
   }
 }
 
+// What eight full-screen layers cost before any blending: every pixel of
+// each read once, the floor under composing them.
+void BM_ReadEightLayers(benchmark::State& state) {
+  Frame frame;
+  for (int i = 0; i < 8; ++i) {
+    full_screen_layer(0, 200);
+  }
+  for (auto _ : state) {
+    uint32_t seen = 0;
+    for (int32_t layer = 1; layer <= 8; ++layer) {
+      seen = std::accumulate(Layers[layer].pixels, Layers[layer].pixels + kFramePixels, seen,
+                             std::bit_or<>());
+    }
+    benchmark::DoNotOptimize(seen);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 8 * kFramePixels * sizeof(uint32_t));
+}
+
 void BM_FillrectOpaque(benchmark::State& state) {
   Frame frame;
   gfx_color(0xFF336699);
@@ -194,6 +214,7 @@ void BM_DrawimageUnscaled(benchmark::State& state) {
 
 BENCHMARK(BM_ComposeReferenceFormula)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadEightLayers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillrectOpaque)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillrectTranslucent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Line)->Unit(benchmark::kMicrosecond);
