@@ -34,12 +34,7 @@ done
 display=$(head -n 1 "$scratch/display")
 [[ -n "$display" ]] || { echo "wine_display_run.sh: Xvfb did not start" >&2; exit 125; }
 
-mkdir -p "$(dirname "$base")"
-flock "$base.lock" bash "$root/scripts/wine-prefix.sh" "$base" || exit 125
-# The server rewrites its registry files in place: those are copied.
-cp -al "$base" "$scratch/prefix" &&
-  for file in "$base"/*.reg; do cp --remove-destination "$file" "$scratch/prefix/"; done ||
-  exit 125
+bash "$root/scripts/wine-prefix-copy.sh" "$base" "$scratch/prefix" || exit 125
 
 export WINEPREFIX=$scratch/prefix DISPLAY=:$display WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}

@@ -20,14 +20,8 @@ trap cleanup EXIT
 cleanup
 mkdir -p "$work"/{D,F/work,G,H,I}
 
-# A copy that shares the base's files but not its registry, which the server
-# rewrites in place.
-(
-  flock 9
-  bash "$scripts/wine-prefix.sh" "$base" 9>&-
-  cp -al "$base" "$work/prefix"
-  for reg in "$base"/*.reg; do cp --remove-destination "$reg" "$work/prefix/"; done
-) 9>"$base.lock"
+# A copy that shares the base's files but not its registry.
+bash "$scripts/wine-prefix-copy.sh" "$base" "$work/prefix"
 rm -f "$work/prefix/.tavix-ready" "$work"/prefix/dosdevices/?:
 ln -s ../drive_c "$work/prefix/dosdevices/c:"
 for letter in d f g h i; do ln -s "$work/${letter^^}" "$work/prefix/dosdevices/$letter:"; done

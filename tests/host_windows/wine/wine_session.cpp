@@ -32,16 +32,13 @@ void use_prefix(const std::string& prefix) {
   setenv("ALSA_CONFIG_PATH", (scripts / "wine-null-sound.conf").c_str(), 0);
 }
 
-// The tree's prefix is made once, under the same lock its test runner takes.
+// The tree's prefix is made once, under the same lock its test runner
+// takes, and copied for this session's own server.
 bool copy_tree_prefix(const std::string& copy) {
-  const std::string base = tree_path("TAVIX_WINE_PREFIX");
-  const std::string make = "flock " + quoted(base + ".lock") + " bash " +
-                           quoted(tree_path("TAVIX_WINE_PREFIX_SCRIPT")) + " " + quoted(base);
-  // The server rewrites its registry files in place: those are copied.
-  const std::string copy_command = "cp -al " + quoted(base) + " " + quoted(copy) + " && for f in " +
-                                   quoted(base) + "/*.reg; do cp " +
-                                   "--remove-destination \"$f\" " + quoted(copy) + "/; done";
-  return sdl_test::run_command(make + " && " + copy_command) == 0;
+  const std::filesystem::path scripts =
+      std::filesystem::path(tree_path("TAVIX_WINE_PREFIX_SCRIPT")).parent_path();
+  return sdl_test::run_command("bash " + quoted((scripts / "wine-prefix-copy.sh").string()) + " " +
+                               quoted(tree_path("TAVIX_WINE_PREFIX")) + " " + quoted(copy)) == 0;
 }
 
 // Wine's helper processes inherit the streams of the process that starts
