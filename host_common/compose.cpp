@@ -57,14 +57,14 @@ struct Frame {
   uint32_t* row(int64_t index) const { return pixels + uint64_t(index) * pitch; }
 };
 
-// Blends the layer's pixels in columns [from, to) of a display row it
-// covers over the same pixels of `below`, a row of the display, into the
-// frame's row.
-void blend_span(const layer_record& layer, int64_t row, int64_t from, int64_t to,
-                const uint32_t* below, const Frame& frame, compose_over_fn compose_over) {
+// Blends one covered row of the layer over the same pixels of `below`, a row
+// of the display, into the frame's row.
+void blend_row(const layer_record& layer, const Covered& covered, int64_t row,
+               const uint32_t* below, const Frame& frame, compose_over_fn compose_over) {
   const uint32_t* source =
-      layer.pixels + uint64_t(row - layer.y) * layer.width + uint64_t(from - layer.x);
-  compose_over(frame.row(row) + from, below + from, source, size_t(to - from), layer.opacity);
+      layer.pixels + uint64_t(row - layer.y) * layer.width + uint64_t(covered.left - layer.x);
+  compose_over(frame.row(row) + covered.left, below + covered.left, source,
+               size_t(covered.right - covered.left), layer.opacity);
 }
 
 // Copies the base pixels from frame position `from` up to `to` (row * width
@@ -86,6 +86,9 @@ void copy_base(const Frame& frame, int64_t from, int64_t to) {
 
 // The lowest layer blends straight from the base layer, and the pixels it
 // leaves uncovered are copied in frame order, so the frame is written once.
+// Each further layer then passes over the frame in place: on this kind of
+// machine whole-frame passes measured faster than composing a few rows at a
+// time through every layer, which reads all layers at once.
 void compose_over_base(const layer_record& layer, const Frame& frame,
                        compose_over_fn compose_over) {
   const Covered covered = covered_by(layer);
@@ -93,48 +96,20 @@ void compose_over_base(const layer_record& layer, const Frame& frame,
   if (!covered.empty()) {
     for (int64_t row = covered.top; row < covered.bottom; ++row) {
       copy_base(frame, copied, row * kDisplayWidth + covered.left);
-      blend_span(layer, row, covered.left, covered.right, Layers[0].pixels + row * kDisplayWidth,
-                 frame, compose_over);
+      blend_row(layer, covered, row, Layers[0].pixels + row * kDisplayWidth, frame, compose_over);
       copied = row * kDisplayWidth + covered.right;
     }
   }
   copy_base(frame, copied, kFramePixels);
 }
 
-// The further layers pass over the frame a few at a time, each taking a
-// short piece of a row in turn, so that the frame's pixels stay in the
-// first-level cache from one layer to the next: measured faster on this kind
-// of machine than one pass over the whole frame per layer, which fetches the
-// frame again each time, and than taking every layer at once.
-constexpr int32_t kLayersPerPass = 4;
-constexpr int64_t kPieceWidth = 256;
-
-struct Pass {
-  std::array<const layer_record*, kLayersPerPass> layer;
-  std::array<Covered, kLayersPerPass> covered;
-  int32_t count = 0;
-};
-
-void compose_pass(const Pass& pass, const Frame& frame, compose_over_fn compose_over) {
-  int64_t top = kDisplayHeight;
-  int64_t bottom = 0;
-  for (int32_t j = 0; j < pass.count; ++j) {
-    if (!pass.covered[j].empty()) {
-      top = std::min(top, pass.covered[j].top);
-      bottom = std::max(bottom, pass.covered[j].bottom);
-    }
+void compose_layer(const layer_record& layer, const Frame& frame, compose_over_fn compose_over) {
+  const Covered covered = covered_by(layer);
+  if (covered.empty()) {
+    return;
   }
-  for (int64_t row = top; row < bottom; ++row) {
-    for (int64_t piece = 0; piece < kDisplayWidth; piece += kPieceWidth) {
-      for (int32_t j = 0; j < pass.count; ++j) {
-        const Covered& covered = pass.covered[j];
-        const int64_t from = std::max(piece, covered.left);
-        const int64_t to = std::min(piece + kPieceWidth, covered.right);
-        if (row >= covered.top && row < covered.bottom && from < to) {
-          blend_span(*pass.layer[j], row, from, to, frame.row(row), frame, compose_over);
-        }
-      }
-    }
+  for (int64_t row = covered.top; row < covered.bottom; ++row) {
+    blend_row(layer, covered, row, frame.row(row), frame, compose_over);
   }
 }
 
@@ -152,14 +127,8 @@ void compose_layers_into(uint32_t* target, size_t pitch) {
   }
   const compose_over_fn compose_over = compose_over_current();
   compose_over_base(Layers[order.index[0]], frame, compose_over);
-  for (int32_t first = 1; first < order.count; first += kLayersPerPass) {
-    Pass pass;
-    for (; pass.count < kLayersPerPass && first + pass.count < order.count; ++pass.count) {
-      const layer_record& layer = Layers[order.index[first + pass.count]];
-      pass.layer[pass.count] = &layer;
-      pass.covered[pass.count] = covered_by(layer);
-    }
-    compose_pass(pass, frame, compose_over);
+  for (int32_t i = 1; i < order.count; ++i) {
+    compose_layer(Layers[order.index[i]], frame, compose_over);
   }
 }
 
