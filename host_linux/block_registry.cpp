@@ -1,7 +1,8 @@
-// One bit per 8-byte granule of the user address space (the system
-// allocator's blocks are at least 8-byte aligned), kept in 128 KiB leaves of
-// 8 MiB of addresses each, found through two levels of 4096 pointers. Tables
-// are made on first use and never given back, so a lookup takes no lock.
+// One bit per 16-byte granule of the user address space (the system
+// allocator's blocks are 16-byte aligned on x86_64, as max_align_t asks), kept
+// in 128 KiB leaves of 16 MiB of addresses each, found through two levels of
+// 4096 pointers. Tables are made on first use and never given back, so a
+// lookup takes no lock.
 #include "block_registry.h"
 
 #include <array>
@@ -12,10 +13,10 @@
 namespace qorven {
 namespace {
 
-constexpr unsigned kGranuleBits = 3;
+constexpr unsigned kGranuleBits = 4;
 constexpr unsigned kLeafBits = 20;  // granules per leaf
 constexpr unsigned kLevelBits = 12;
-constexpr unsigned kAddressBits = kGranuleBits + kLeafBits + 2 * kLevelBits;  // 47
+constexpr unsigned kAddressBits = kGranuleBits + kLeafBits + 2 * kLevelBits;  // 48
 constexpr uint64_t kLevelMask = (uint64_t{1} << kLevelBits) - 1;
 constexpr uint64_t kWordsPerLeaf = (uint64_t{1} << kLeafBits) / 64;
 
@@ -25,7 +26,7 @@ using Middle = std::atomic<Leaf*>;   // 4096 of them
 std::array<std::atomic<Middle*>, uint64_t{1} << kLevelBits> Top{};
 
 // The table in `slot`, made zero-filled when it is missing; null when
-// memory is exhausted. Only the first block of each 8 MiB comes here.
+// memory is exhausted. Only the first block of each 16 MiB comes here.
 template <typename T>
 [[gnu::noinline]] T* make_table(std::atomic<T*>& slot, uint64_t entries) {
   auto* fresh = static_cast<T*>(std::calloc(entries, sizeof(T)));

@@ -33,6 +33,7 @@ TEST(Heap, PointersNeverHandedOutAreRefused) {
     const Case cases[] = {
         {"stack", &on_stack},
         {"interior", live + 16},
+        {"half a granule in", live + 8},
         {"misaligned", live + 1},
         {"freed", freed},
         {"realloc to 0", shrunk_to_nothing},
