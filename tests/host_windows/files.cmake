@@ -48,14 +48,7 @@ endif()
 if(TARGET qorven AND TARGET tavix-carrier-console AND TAVIX_LINUX_TREE)
   set(FILES_APP_DIR ${CMAKE_BINARY_DIR}/files-app)
   set(FILES_APP_LINUX ${TAVIX_LINUX_TREE}/tests-apps/host/probe_files)
-  add_custom_command(
-    OUTPUT ${FILES_APP_DIR}/probe_files.exe ${FILES_APP_DIR}/qorven.dll
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${FILES_APP_DIR}
-    COMMAND ${TAVIX_LINUX_TREE}/bin/tavix-pack ${FILES_APP_LINUX} --stub
-            $<TARGET_FILE:tavix-carrier-console> -o ${FILES_APP_DIR}/probe_files.exe
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qorven> ${FILES_APP_DIR}/qorven.dll
-    DEPENDS ${FILES_APP_LINUX} tavix-carrier-console qorven VERBATIM)
-  add_custom_target(files_app ALL DEPENDS ${FILES_APP_DIR}/probe_files.exe)
+  wine_packed_application(files_app ${FILES_APP_DIR} ${FILES_APP_LINUX})
   # With a display of its own: the start-up requires graphics, which
   # qorven.dll offers only with a window.
   set(FILES_APP_RUN bash ${CMAKE_SOURCE_DIR}/tests/carrier/wine_display_run.sh

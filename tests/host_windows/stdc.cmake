@@ -4,14 +4,7 @@
 if(TARGET qorven AND TARGET tavix-carrier-console AND TAVIX_LINUX_TREE)
   set(STDC_APP_DIR ${CMAKE_BINARY_DIR}/stdc-app)
   set(STDC_APP_LINUX ${TAVIX_LINUX_TREE}/tests-apps/host/stdc_files)
-  add_custom_command(
-    OUTPUT ${STDC_APP_DIR}/stdc_files.exe ${STDC_APP_DIR}/qorven.dll
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${STDC_APP_DIR}
-    COMMAND ${TAVIX_LINUX_TREE}/bin/tavix-pack ${STDC_APP_LINUX} --stub
-            $<TARGET_FILE:tavix-carrier-console> -o ${STDC_APP_DIR}/stdc_files.exe
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qorven> ${STDC_APP_DIR}/qorven.dll
-    DEPENDS ${STDC_APP_LINUX} tavix-carrier-console qorven VERBATIM)
-  add_custom_target(stdc_app ALL DEPENDS ${STDC_APP_DIR}/stdc_files.exe)
+  wine_packed_application(stdc_app ${STDC_APP_DIR} ${STDC_APP_LINUX})
   set(STDC_TEST_DIR ${CMAKE_SOURCE_DIR}/tests/apps/stdc)
   add_test(NAME stdc_files_cross_host
            COMMAND bash ${STDC_TEST_DIR}/same_output.sh --windows ${STDC_TEST_DIR}/files.expected
