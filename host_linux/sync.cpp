@@ -218,11 +218,17 @@ enum class Slice { kAgain, kWoken, kFailed };
 
 // A wake-up counted since `wakes_before` ends the wait even when its slice
 // timed out: the signal may have come while this thread was between slices.
+// A submission counts its wake-up after queueing its request, so the main
+// thread that sees the count move also sees the request, and serves it
+// before it returns: a join or a wait on a worker afterwards serves none.
 Slice wait_slice(HostCondition& c, HostMutex& m, bool main_thread, uint64_t wakes_before) {
   if (workers_stopping())
     return Slice::kFailed;
-  if (c.wakes.load() != wakes_before)
+  if (c.wakes.load() != wakes_before) {
+    if (main_thread && dispatch_pending())
+      serve_dispatch(m);
     return Slice::kWoken;
+  }
   if (main_thread && dispatch_pending()) {
     serve_dispatch(m);
     return Slice::kWoken;
