@@ -54,10 +54,14 @@ void copy_frame() {
   benchmark::DoNotOptimize(Display[0]);
 }
 
-// Composition with one kernel, against a copy of the frame.
+// Composition with one kernel, against a copy of the frame; `alone` runs it
+// on this thread only, without the composition's helpers.
 void compose(benchmark::State& state, const RowKernel& kernel, int layers, uint32_t fill,
-             uint32_t opacity) {
+             uint32_t opacity, bool alone) {
   Frame frame;
+  if (alone) {
+    compose_helpers_restart(0);
+  }
   for (int i = 0; i < layers; ++i) {
     full_screen_layer(fill, opacity);
   }
@@ -74,7 +78,7 @@ void compose(benchmark::State& state, const RowKernel& kernel, int layers, uint3
   state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * sizeof(uint32_t) * 2);
 }
 
-// Every kernel this machine runs, the chosen one first.
+// Every kernel this machine runs, the chosen one first and also alone.
 void register_compose_cases() {
   struct Scene {
     const char* name;
@@ -90,16 +94,23 @@ void register_compose_cases() {
       {"EightMixedLayersFaded", 8, 0, 200},
       {"EightTranslucentLayers", 8, 0x80406080, 255},
   };
+  const RowKernel& chosen = *compose_kernels_supported().begin();
   for (const Scene& scene : scenes) {
     for (const RowKernel& kernel : compose_kernels_supported()) {
-      const std::string name = std::string("BM_Compose") + scene.name + "/" + kernel.name;
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [scene, kernel](benchmark::State& state) {
-                                     compose(state, kernel, scene.layers, scene.fill,
-                                             scene.opacity);
-                                   })
-          ->UseManualTime()
-          ->Unit(benchmark::kMicrosecond);
+      for (const bool alone : {false, true}) {
+        if (alone && &kernel != &chosen) {
+          continue;
+        }
+        const std::string name =
+            std::string("BM_Compose") + scene.name + "/" + kernel.name + (alone ? "/alone" : "");
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [scene, kernel, alone](benchmark::State& state) {
+                                       compose(state, kernel, scene.layers, scene.fill,
+                                               scene.opacity, alone);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+      }
     }
   }
 }

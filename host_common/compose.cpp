@@ -2,14 +2,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host_common/chunk_crew.h"
 #include "host_common/compose_row.h"
 #include "host_common/framebuffer.h"
 
 namespace qorven::fb {
 
 namespace {
-
-constexpr int64_t kFramePixels = int64_t{kDisplayWidth} * kDisplayHeight;
 
 struct StackOrder {
   std::array<int32_t, kLayerCount - 1> index;
@@ -84,15 +83,24 @@ void copy_base(const Frame& frame, int64_t from, int64_t to) {
   }
 }
 
+// A band of display rows, first <= row < end.
+struct Rows {
+  int64_t first, end;
+};
+
+Covered covered_in(const layer_record& layer, const Rows& rows) {
+  Covered covered = covered_by(layer);
+  covered.top = std::max(covered.top, rows.first);
+  covered.bottom = std::min(covered.bottom, rows.end);
+  return covered;
+}
+
 // The lowest layer blends straight from the base layer, and the pixels it
-// leaves uncovered are copied in frame order, so the frame is written once.
-// Each further layer then passes over the frame in place: on this kind of
-// machine whole-frame passes measured faster than composing a few rows at a
-// time through every layer, which reads all layers at once.
-void compose_over_base(const layer_record& layer, const Frame& frame,
+// leaves uncovered are copied in frame order, so the band is written once.
+void compose_over_base(const layer_record& layer, const Frame& frame, const Rows& rows,
                        compose_over_fn compose_over) {
-  const Covered covered = covered_by(layer);
-  int64_t copied = 0;
+  const Covered covered = covered_in(layer, rows);
+  int64_t copied = rows.first * kDisplayWidth;
   if (!covered.empty()) {
     for (int64_t row = covered.top; row < covered.bottom; ++row) {
       copy_base(frame, copied, row * kDisplayWidth + covered.left);
@@ -100,11 +108,12 @@ void compose_over_base(const layer_record& layer, const Frame& frame,
       copied = row * kDisplayWidth + covered.right;
     }
   }
-  copy_base(frame, copied, kFramePixels);
+  copy_base(frame, copied, rows.end * kDisplayWidth);
 }
 
-void compose_layer(const layer_record& layer, const Frame& frame, compose_over_fn compose_over) {
-  const Covered covered = covered_by(layer);
+void compose_layer(const layer_record& layer, const Frame& frame, const Rows& rows,
+                   compose_over_fn compose_over) {
+  const Covered covered = covered_in(layer, rows);
   if (covered.empty()) {
     return;
   }
@@ -113,27 +122,70 @@ void compose_layer(const layer_record& layer, const Frame& frame, compose_over_f
   }
 }
 
+struct Composition {
+  StackOrder order;
+  Frame frame;
+  compose_over_fn compose_over;
+};
+
+// Bands small enough that a band of the frame stays in its thread's cache
+// while every layer passes over it. One thread alone composes all bands in
+// one call, a whole-frame pass per layer: alone, that measured faster.
+constexpr int64_t kBandRows = 16;
+constexpr size_t kBands = (kDisplayHeight + kBandRows - 1) / kBandRows;
+
+void compose_bands(const void* context, size_t first, size_t end) {
+  const Composition& composition = *static_cast<const Composition*>(context);
+  const Rows rows{int64_t(first) * kBandRows,
+                  std::min<int64_t>(int64_t(end) * kBandRows, kDisplayHeight)};
+  const StackOrder& order = composition.order;
+  if (order.count == 0) {
+    copy_base(composition.frame, rows.first * kDisplayWidth, rows.end * kDisplayWidth);
+    return;
+  }
+  compose_over_base(Layers[order.index[0]], composition.frame, rows, composition.compose_over);
+  for (int32_t i = 1; i < order.count; ++i) {
+    compose_layer(Layers[order.index[i]], composition.frame, rows, composition.compose_over);
+  }
+}
+
+// Four threads bring eight full-screen layers to about a third of one
+// thread's time; seven measured no steadier.
+constexpr size_t kComposeHelpers = 3;
+
+// Never destroyed: a process may end while helpers wait.
+ChunkCrew& crew() {
+  static ChunkCrew& helpers = *new ChunkCrew;
+  return helpers;
+}
+
 }  // namespace
 
 void compose_layers_into(uint32_t* target, size_t pitch) {
   if (target == nullptr || Layers[0].pixels == nullptr) {
     return;
   }
-  const Frame frame{target, pitch};
-  const StackOrder order = stacking_order();
-  if (order.count == 0) {
-    copy_base(frame, 0, kFramePixels);
-    return;
-  }
-  const compose_over_fn compose_over = compose_over_current();
-  compose_over_base(Layers[order.index[0]], frame, compose_over);
-  for (int32_t i = 1; i < order.count; ++i) {
-    compose_layer(Layers[order.index[i]], frame, compose_over);
-  }
+  const Composition composition{stacking_order(), Frame{target, pitch}, compose_over_current()};
+  crew().run(kBands, compose_bands, &composition);
 }
 
 void compose_layers() {
   compose_layers_into(Display, kDisplayWidth);
+}
+
+size_t compose_helpers_restart(size_t count) {
+  const size_t replaced = crew().helpers();
+  crew().start(count);
+  return replaced;
+}
+
+void compose_helpers_start() {
+  const size_t processors = processors_available();
+  crew().start(std::min(kComposeHelpers, processors > 1 ? processors - 1 : 0));
+}
+
+void compose_helpers_stop() {
+  crew().stop();
 }
 
 }  // namespace qorven::fb

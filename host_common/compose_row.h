@@ -48,6 +48,10 @@ compose_over_fn compose_over_current();
 // that tests and benchmarks can compare kernels; returns the one replaced.
 compose_over_fn compose_over_use(compose_over_fn kernel);
 
+// Replaces the composition's helper threads with `count` new ones, so that
+// tests and benchmarks can compare; returns how many ran before.
+size_t compose_helpers_restart(size_t count);
+
 // x / 255 for x <= 65534: the high half of (x + 1) * 257. The vector kernels
 // use the same identity per 16-bit lane, folding the + 1 into their rounding.
 inline constexpr uint32_t divide_by_255(uint32_t x) {

@@ -35,10 +35,12 @@ bool framebuffer_init(uint32_t base_fill) {
   }
   Layers[0] = layer_record{base, kDisplayWidth, kDisplayHeight, 255, 0, 0, 0, 1};
   Display = display;
+  compose_helpers_start();
   return true;
 }
 
 void framebuffer_cleanup() {
+  compose_helpers_stop();
   for (layer_record& layer : Layers) {
     std::free(layer.pixels);
     layer = layer_record{};

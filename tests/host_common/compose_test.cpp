@@ -40,19 +40,25 @@ std::vector<uint32_t> reference_composition() {
   return display;
 }
 
-// compose_layers with every kernel this machine runs, the chosen one restored.
+// compose_layers with every kernel this machine runs, alone and with helper
+// threads; the chosen kernel and the helpers restored.
 void expect_display_matches_reference() {
   const std::vector<uint32_t> expected = reference_composition();
-  for (const RowKernel& kernel : compose_kernels_supported()) {
-    const compose_over_fn chosen = compose_over_use(kernel.over);
-    std::fill_n(Display, expected.size(), 0u);
-    compose_layers();
-    compose_over_use(chosen);
-    for (size_t i = 0; i < expected.size(); ++i) {
-      ASSERT_EQ(Display[i], expected[i])
-          << kernel.name << " pixel " << i % kDisplayWidth << "," << i / kDisplayWidth;
-      ASSERT_EQ(Display[i] >> 24, 0xFFu);
+  for (const size_t helpers : {size_t{0}, size_t{3}}) {
+    const size_t started = compose_helpers_restart(helpers);
+    for (const RowKernel& kernel : compose_kernels_supported()) {
+      const compose_over_fn chosen = compose_over_use(kernel.over);
+      std::fill_n(Display, expected.size(), 0u);
+      compose_layers();
+      compose_over_use(chosen);
+      for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(Display[i], expected[i])
+            << kernel.name << " with " << helpers << " helpers, pixel " << i % kDisplayWidth << ","
+            << i / kDisplayWidth;
+        ASSERT_EQ(Display[i] >> 24, 0xFFu);
+      }
     }
+    compose_helpers_restart(started);
   }
 }
 
