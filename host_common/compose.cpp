@@ -149,9 +149,10 @@ void compose_bands(const void* context, size_t first, size_t end) {
   }
 }
 
-// Four threads bring eight full-screen layers to about a third of one
-// thread's time; seven measured no steadier.
-constexpr size_t kComposeHelpers = 3;
+// Six threads measured steadiest on a 15-core machine: eight full-screen
+// layers in 0.43-0.70 ms against 0.63-0.85 with four, and with eight now
+// 0.4, now 2 ms, as more helpers lost their processors mid-band.
+constexpr size_t kComposeHelpers = 5;
 
 // Never destroyed: a process may end while helpers wait.
 ChunkCrew& crew() {

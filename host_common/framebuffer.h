@@ -61,8 +61,8 @@ void compose_layers();
 // The same frame into target, rows of kDisplayWidth pixels whose starts are
 // pitch pixels apart (pitch >= kDisplayWidth), such as a locked texture.
 void compose_layers_into(uint32_t* target, size_t pitch);
-// Starts the composition's helpers: up to three, one fewer than the
-// processors, none on a single processor.
+// Starts the composition's helpers: up to five, one fewer than the
+// processors this process may use, none on a single processor.
 void compose_helpers_start();
 void compose_helpers_stop();
 
