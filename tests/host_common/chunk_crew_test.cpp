@@ -67,40 +67,52 @@ TEST(ChunkCrew, RestartAndStopKeepItUsable) {
   }
 }
 
-// Chunks on the calling thread take 1 ms, on a helper 20 ms: a run in which
-// a helper did a chunk took longer than the caller alone would have.
-struct SlowHelpers {
+// A helper's chunk ends 20 ms after the caller has done all the others, so
+// a run in which a helper did a chunk took longer than the caller alone
+// would have, however the caller's own chunks (0.2 ms each) were delayed.
+struct SlowHelper {
+  static constexpr size_t kChunks = 8;
   std::thread::id caller = std::this_thread::get_id();
+  mutable std::atomic<size_t> caller_chunks{0};
   mutable std::atomic<int> helper_chunks{0};
   mutable std::atomic<int> calls{0};
 };
 
-void slow_on_helpers(const void* context, size_t first, size_t end) {
-  const SlowHelpers& slow = *static_cast<const SlowHelpers*>(context);
+void slow_on_the_helper(const void* context, size_t first, size_t end) {
+  const SlowHelper& slow = *static_cast<const SlowHelper*>(context);
   ++slow.calls;
   for (size_t chunk = first; chunk < end; ++chunk) {
-    const bool helper = std::this_thread::get_id() != slow.caller;
-    slow.helper_chunks += helper;
-    std::this_thread::sleep_for(std::chrono::milliseconds(helper ? 20 : 1));
+    if (std::this_thread::get_id() == slow.caller) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ++slow.caller_chunks;
+      continue;
+    }
+    ++slow.helper_chunks;
+    while (slow.caller_chunks != SlowHelper::kChunks - 1) {
+      std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
 TEST(ChunkCrew, HelpersThatHoldTheCallerUpAreRested) {
   ChunkCrew crew;
   ASSERT_EQ(crew.start(1), 1u);
-  SlowHelpers slow;
+  SlowHelper slow;
   size_t previous_rest = 0;
   for (int round = 0; round < 2; ++round) {
-    // The helper may wake only after the caller has taken every chunk.
+    // The helper may wake only after the caller has taken every chunk, and
+    // waking it may cost enough to rest it already.
     slow.helper_chunks = 0;
     while (slow.helper_chunks == 0) {
-      crew.run(8, slow_on_helpers, &slow);
+      slow.caller_chunks = 0;
+      crew.run(SlowHelper::kChunks, slow_on_the_helper, &slow);
     }
     const size_t rest = crew.resting();
     EXPECT_GE(rest, std::max(ChunkCrew::kFirstRest, 2 * previous_rest));
     for (size_t run = 0; run < rest; ++run) {
       slow.calls = 0;
-      crew.run(8, slow_on_helpers, &slow);
+      crew.run(SlowHelper::kChunks, slow_on_the_helper, &slow);
       ASSERT_EQ(slow.calls, 1) << "a resting run is one call on the caller";
     }
     EXPECT_EQ(crew.resting(), 0u);
