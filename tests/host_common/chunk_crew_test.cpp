@@ -67,7 +67,7 @@ TEST(ChunkCrew, RestartAndStopKeepItUsable) {
   }
 }
 
-// A helper's chunk ends 20 ms after the caller has done all the others, so
+// A helper's chunk ends 50 ms after the caller has done all the others, so
 // a run in which a helper did a chunk took longer than the caller alone
 // would have, however the caller's own chunks (0.2 ms each) were delayed.
 struct SlowHelper {
@@ -91,7 +91,7 @@ void slow_on_the_helper(const void* context, size_t first, size_t end) {
     while (slow.caller_chunks != SlowHelper::kChunks - 1) {
       std::this_thread::yield();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 
