@@ -85,8 +85,10 @@ size_t ChunkCrew::take_chunks(const Job& job) {
 }
 
 void ChunkCrew::run(size_t chunks, Work work, const void* context) {
-  if (helpers_.empty() || chunks < 2 || rest_left_ != 0) {
-    rest_left_ -= rest_left_ != 0;
+  if (helpers_.empty() || chunks < 2) {
+    work(context, 0, chunks);
+  } else if (rest_left_ != 0) {
+    --rest_left_;
     work(context, 0, chunks);
   } else {
     switch (run_shared(work, context, chunks)) {

@@ -37,9 +37,9 @@ class ChunkCrew {
   size_t helpers() const { return helpers_.size(); }
 
   // Does every chunk below `chunks` exactly once and returns when all are
-  // done. Shared, each chunk is one call on this thread or a helper; alone
-  // (no helpers, or helpers resting) it is one call for all of them. One
-  // thread at a time may call run.
+  // done; `chunks` must be below 2^32. Shared, each chunk is one call on
+  // this thread or a helper; alone (no helpers, or helpers resting) it is
+  // one call for all of them. One thread at a time may call run.
   //
   // A shared run that took longer than this thread alone would have, at the
   // pace it kept (an eighth more for noise), rests the helpers for the next
@@ -54,9 +54,8 @@ class ChunkCrew {
   static constexpr size_t kLongestRest = 1024;
   // When a job is posted at most this long after the previous run ended, a
   // helper that finished its share watches for the next job this long before
-  // it sleeps:
-  // waking a sleeping thread measured 30 us to 2.8 ms on a 15-core VM, most
-  // of a frame's composition.
+  // it sleeps, since waking a sleeping thread measured 30 us to 2.8 ms on a
+  // 15-core VM, most of a frame's composition.
   static constexpr std::chrono::microseconds kSpinLimit{1000};
 
  private:
