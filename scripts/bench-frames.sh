@@ -7,11 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-bench}")
-"$root/scripts/setup.sh"
-
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIX_BUILD_TESTS=OFF \
-  -DTAVIX_BUILD_BENCH=ON -DTAVIX_SANITIZE=
-cmake --build "$dir" --target framebuffer_bench present_bench files_bench
+"$root/scripts/bench-tree.sh" "$dir" framebuffer_bench present_bench files_bench
 
 exec {display_fd}< <(Xvfb -displayfd 1 -noreset -nolisten tcp -screen 0 1024x768x24 2>/dev/null & echo "pid $!")
 read -r _ xvfb <&$display_fd

@@ -6,12 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-bench}")
-"$root/scripts/setup.sh"
-
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIX_BUILD_TESTS=OFF \
-  -DTAVIX_BUILD_BENCH=ON -DTAVIX_SANITIZE=
 executables=(program_heap_bench program_heap_bench_jemalloc program_heap_bench_mimalloc)
-cmake --build "$dir" --target "${executables[@]}"
+"$root/scripts/bench-tree.sh" "$dir" "${executables[@]}"
 
 results=$dir/program_heap_results
 rm -rf "$results"
