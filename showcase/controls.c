@@ -2,17 +2,7 @@
 #include "beep.h"
 #include "showcase.h"
 
-// USB HID usage codes.
-enum {
-  KEY_ENTER = 40,
-  KEY_ESCAPE = 41,
-  KEY_BACKSPACE = 42,
-  KEY_RIGHT = 79,
-  KEY_LEFT = 80,
-  KEY_DOWN = 81,
-  KEY_UP = 82,
-};
-enum { BUTTON_LEFT = 1, BUTTON_RIGHT = 2 };
+#include <tavix/keys.h>
 
 #define SPRITE_STEP 6
 #define OPACITY_STEP 16
@@ -29,8 +19,8 @@ static int key_active(const tavix_api* api, int key) {
 }
 
 static void move_sprite(struct showcase* show, const tavix_api* api) {
-  const int dx = key_active(api, KEY_RIGHT) - key_active(api, KEY_LEFT);
-  const int dy = key_active(api, KEY_DOWN) - key_active(api, KEY_UP);
+  const int dx = key_active(api, TAVIX_KEY_RIGHT) - key_active(api, TAVIX_KEY_LEFT);
+  const int dy = key_active(api, TAVIX_KEY_DOWN) - key_active(api, TAVIX_KEY_UP);
   show->sprite_x =
       clamp(show->sprite_x + dx * SPRITE_STEP, 0, (int32_t)api->display_width - SPRITE_SIZE);
   show->sprite_y =
@@ -40,9 +30,9 @@ static void move_sprite(struct showcase* show, const tavix_api* api) {
 static void use_mouse(struct showcase* show, const tavix_api* api) {
   if (api->mouse_dx != 0 || api->mouse_dy != 0)
     show->pointer_seen = true;
-  if (api->mouse_pressed & BUTTON_LEFT)
+  if (api->mouse_pressed & TAVIX_MOUSE_LEFT)
     show->sprite_color = (show->sprite_color + 1) % SPRITE_COLOR_COUNT;
-  if (api->mouse_pressed & BUTTON_RIGHT)
+  if (api->mouse_pressed & TAVIX_MOUSE_RIGHT)
     show->panel_color = (show->panel_color + 1) % PANEL_COLOR_COUNT;
   show->panel_opacity = (uint32_t)clamp(
       (int32_t)show->panel_opacity + api->mouse_wheel * OPACITY_STEP, MIN_PANEL_OPACITY, 255);
@@ -54,18 +44,18 @@ static void take_text(struct showcase* show, const tavix_api* api) {
     if (c >= ' ' && c < 127 && show->text_length < TEXT_CAPACITY)
       show->text[show->text_length++] = (char)c;
   }
-  if (api->keys_pressed[KEY_BACKSPACE] && show->text_length > 0)
+  if (api->keys_pressed[TAVIX_KEY_BACKSPACE] && show->text_length > 0)
     show->text[--show->text_length] = '\0';
 }
 
 bool showcase_update(struct showcase* show, const tavix_api* api) {
   // The window's close button arrives as Escape too.
-  if (api->keys_pressed[KEY_ESCAPE])
+  if (api->keys_pressed[TAVIX_KEY_ESCAPE])
     return false;
   move_sprite(show, api);
   use_mouse(show, api);
   take_text(show, api);
-  if (api->keys_pressed[KEY_ENTER] && show->audio) {
+  if (api->keys_pressed[TAVIX_KEY_ENTER] && show->audio) {
     beep_play(api);
     ++show->beeps;
   }

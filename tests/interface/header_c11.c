@@ -1,3 +1,5 @@
+#include <tavix/keys.h>
 #include <tavix/tavix.h>
 
 _Static_assert(sizeof(tavix_api) == 1576, "table size seen from C");
+_Static_assert(TAVIX_MODIFIER_BIT(TAVIX_KEY_RIGHT_GUI) == 0x80, "modifier bits seen from C");
