@@ -15,7 +15,7 @@ shift
 output=$("$@" </dev/null | tr -d '\r'; exit "${PIPESTATUS[0]}")
 status=$?
 if ((windows)); then
-  source "$(dirname "${BASH_SOURCE[0]}")/../../host_windows/win32_files/skip_without_graphics.sh"
+  source "$(dirname "${BASH_SOURCE[0]}")/../../host_windows/win32/files/skip_without_graphics.sh"
   skip_without_graphics "$output"
 fi
 if ! diff <(printf '%s\n' "$output") "$expected"; then

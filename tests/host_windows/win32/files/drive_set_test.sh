@@ -8,7 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 base=$(realpath -m "$1")
 probe=$(realpath "$2")
 work=$(realpath -m "$3")
-scripts=$here/../../../scripts
+scripts=$here/../../../../scripts
 
 mounted=()
 cleanup() {

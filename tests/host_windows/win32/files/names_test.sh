@@ -6,7 +6,7 @@ set -euo pipefail
 prefix=$1
 probe=$2
 work=$(realpath -m "$3")
-runner=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../scripts" && pwd)/wine-run.sh
+runner=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../../scripts" && pwd)/wine-run.sh
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
