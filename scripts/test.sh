@@ -32,6 +32,11 @@ for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
   esac
   echo "== $tree: building in $dir"
   "$root/scripts/build.sh" "$dir" "$sanitize" ${configure[@]+"${configure[@]}"}
+  # The headers' reference, once: a declaration without a comment fails it.
+  if [[ $tree == plain ]]; then
+    echo "== plain: the header reference (docs)"
+    cmake --build "$dir" --target docs || status=1
+  fi
   echo "== $tree: testing"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${skip:+-E "$skip"}) || status=1
 done

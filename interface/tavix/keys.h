@@ -65,8 +65,8 @@
 #define TAVIX_KEY_LEFT_BRACKET 47  /**< [ and {. */
 #define TAVIX_KEY_RIGHT_BRACKET 48 /**< ] and }. */
 #define TAVIX_KEY_BACKSLASH 49     /**< \\ and |. */
-/** # and ~ of ISO keyboards (usage 50); the Windows host reports that key as
- * TAVIX_KEY_BACKSLASH. */
+/** The key left of Enter on ISO keyboards (\# and ~); the Windows host
+ * reports that key as TAVIX_KEY_BACKSLASH. */
 #define TAVIX_KEY_NON_US_HASH 50
 #define TAVIX_KEY_SEMICOLON 51  /**< ; and :. */
 #define TAVIX_KEY_APOSTROPHE 52 /**< ' and ". */

@@ -1,4 +1,5 @@
-/* The standard C layer: what an application that links Tavix::stdc gets
+/** \file
+ * The standard C layer: what an application that links Tavix::stdc gets
  * beyond the default bindings, and what it does not. Nothing here needs to
  * be included; the layer works through the C library's own headers.
  *
@@ -44,6 +45,7 @@
 #ifndef TAVIX_STDC_H
 #define TAVIX_STDC_H
 
+/** Defined as 1: tells a program that it is built with the standard C layer. */
 #define TAVIX_STDC 1
 
 #endif
