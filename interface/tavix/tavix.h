@@ -654,7 +654,9 @@ typedef struct tavix_api {
    * Blocks are 16-byte aligned and may be released from any thread. Both
    * hosts refuse a pointer they never handed out instead of corrupting the
    * heap. Linux: the system allocator. Windows: the host's own heap of at
-   * most 128 regions, which gives about 490 MiB of small blocks in all.
+   * most 128 regions, growing from 64 KiB to 4 MiB: 492 MiB in all for
+   * small blocks (484 MiB of 64 KiB blocks); a larger request gets a region
+   * of its own.
    * \{ */
   /** A block of `size` bytes, or null. `size` 0: Linux a unique block,
    * Windows null. */
@@ -923,8 +925,9 @@ static inline int tavix_error_is_not_found(uint64_t value) {
  * - **heap_alloc(0):** a unique block on Linux, null on Windows. Portably:
  *   do not ask for 0 bytes.
  * - **Heap size:** Linux allocates from the system; the Windows heap holds
- *   at most 128 regions, about 490 MiB of small blocks in all (a larger
- *   request gets a region of its own).
+ *   at most 128 regions, 492 MiB in all for small blocks (484 MiB of 64 KiB
+ *   blocks; a larger request gets a region of its own). Portably: keep
+ *   small blocks under that.
  * - **TavixRun:** returns the exit code on Linux; ends the process on
  *   Windows. */
 
