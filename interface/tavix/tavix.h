@@ -112,7 +112,7 @@ extern "C" {
 /** Success. */
 #define EFI_SUCCESS 0ull
 /** A null pointer, a bad flag word or count, an empty or (Windows) non-UTF-8
- * path, or a listing of something that is not a directory. */
+ * path; on Windows also a batch listing of a file (Linux: #EFI_NOT_FOUND). */
 #define EFI_INVALID_PARAMETER 0x8000000000000002ull
 /** An entry that is neither a regular file nor a directory; the disk slots. */
 #define EFI_UNSUPPORTED 0x8000000000000003ull
@@ -389,9 +389,12 @@ typedef struct tavix_api {
   /** Collects pending window events and publishes them in the input block.
    * Windows: losing the focus releases every key and button held. */
   TAVIX_CALL void (*input_poll)(void);
-  /** The oldest typed character (0 to 127; other text is dropped), removed
+  /** The oldest typed character (1 to 127; other text is dropped), removed
    * from the queue of #TAVIX_CHARACTER_QUEUE, or -1 when none waits.
-   * Characters arrive with input_poll. */
+   * Characters arrive with input_poll. Windows also queues the control
+   * characters keys type (Backspace 8, Tab 9, Enter 13, Escape 27, Ctrl
+   * with a letter 1 to 26), Linux only text: take those keys from
+   * keys_pressed and skip characters below 32. */
   TAVIX_CALL int32_t (*input_char)(void);
   /** 1 while the key with that code is held. Linux can report any code 1 to
    * 255 that SDL knows; Windows only a PC keyboard's (<tavix/keys.h>). */
@@ -531,7 +534,8 @@ typedef struct tavix_api {
   uint64_t audio_available;
   /** Opens the stream at 48000 or 44100 Hz, replacing an open one; it plays
    * silence while the queue is empty. 0, or -1. Windows prints a line
-   * "TAVIX Windows: audio ... failed (HRESULT ...)" for every failed open. */
+   * "TAVIX Windows: audio ... failed (HRESULT ...)" for every open that the
+   * system refuses. */
   TAVIX_CALL int32_t (*audio_open)(uint32_t sample_rate);
   /** Queues up to `frame_count` whole frames without blocking. Returns the
    * frames taken (0 with no open stream); queue the rest later. */
@@ -869,6 +873,9 @@ static inline int tavix_error_is_not_found(uint64_t value) {
  *   target before fs_rename.
  * - **fs_remove:** Linux also removes an empty directory, Windows only
  *   files. Portably: fs_rmdir for directories.
+ * - **A batch listing of a file:** #EFI_NOT_FOUND on Linux,
+ *   #EFI_INVALID_PARAMETER on Windows. Portably: fs_stat_path first, or
+ *   treat any failure as "not a directory".
  * - **fs_open's mode:** Windows takes only r, w or a with at most one +
  *   and one b, and always opens in binary; Linux hands the text to its C
  *   library, which takes more. Portably: only those modes; no text-mode
@@ -901,6 +908,10 @@ static inline int tavix_error_is_not_found(uint64_t value) {
  * - **Keys:** Linux passes every code 1 to 255 that SDL reports, Windows a
  *   PC keyboard's keys, all named in <tavix/keys.h>. Losing the window's
  *   focus releases every key and button on Windows.
+ * - **Typed characters:** Windows also queues the control characters that
+ *   keys type (Backspace 8, Tab 9, Enter 13, Escape 27, Ctrl with a letter);
+ *   Linux only text. Portably: skip characters below 32 and take those keys
+ *   from keys_pressed.
  * - **Presence:** keyboard_caps and mouse_caps are always 3 on Linux, the
  *   system's answer on Windows.
  * - **Audio before audio_open:** audio_free gives 16384 on Linux, 0 on
