@@ -17,6 +17,13 @@ __attribute__((noreturn)) void linux_exit_process(int status);
 __attribute__((weak, section(".data.tavix_app_required_services")))
 uint64_t tavix_app_required_services = 0;
 
+// What the descriptor declares of the table, kept as data so that tools can
+// read it from the file (tavix info).
+__attribute__((section(".data.tavix_app_interface"))) uint64_t tavix_app_api_level =
+    TAVIX_STARTUP_API_LEVEL;
+__attribute__((section(".data.tavix_app_interface"))) uint64_t tavix_app_api_bytes =
+    TAVIX_STARTUP_API_BYTES;
+
 TAVIX_CALL int32_t linux_application(const tavix_api* table) {
   return tavix_app::start(table);
 }
@@ -32,8 +39,10 @@ int linux_main(const uint64_t* stack) {
   tavix_linux_set_arguments(line);
   tavix_app::ProcessExit = linux_exit_process;
 
-  const tavix_descriptor descriptor =
+  tavix_descriptor descriptor =
       tavix_startup_descriptor(tavix_app_required_services | SERVICES_STARTUP);
+  descriptor.api_level = tavix_app_api_level;
+  descriptor.api_bytes = tavix_app_api_bytes;
   return TavixRun(linux_application, &descriptor);
 }
 

@@ -19,10 +19,14 @@
 # libqorven.so beside each application.
 #
 # WINDOWS also packs the file into <name>.exe beside it (tavix-pack, with
-# the console carrier stub, or with GUI the graphical one), which runs the
-# very same file under the qorven.dll placed beside it. It needs the
-# carrier stubs: this build's own when it made them, else the installed
-# SDK's; without them the application is built for Linux only.
+# the console carrier stub, or with GUI the graphical one) and copies
+# qorven.dll there, under which it runs the very same file. It needs the
+# carrier stubs and the DLL: this build's own when it made them, else the
+# installed SDK's; without them the application is built for Linux only.
+#
+# Unknown keywords and a missing SOURCES are errors. Applications are
+# compiled so that a function whose type does not match its slot's (a
+# callback without TAVIX_CALL) is an error, not a warning.
 set(_TAVIX_APPLICATION_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The steps after the link read what GNU objdump and readelf print; with a
@@ -37,13 +41,15 @@ function(_tavix_pack_for_windows name directory graphical)
     set(pack $<TARGET_FILE:tavix-pack>)
     set(pack_dependency tavix-pack)
     set(stubs ${TAVIX_CARRIER_DIR})
+    set(host ${TAVIX_WINDOWS_HOST})
   else()
     get_filename_component(prefix ${_TAVIX_APPLICATION_CMAKE_DIR}/../../.. ABSOLUTE)
     set(pack ${prefix}/bin/tavix-pack)
     set(pack_dependency ${pack})
     set(stubs ${prefix}/lib/tavix/carrier)
-    if(NOT EXISTS ${stubs}/tavix-carrier-console.exe OR NOT EXISTS ${pack})
-      message(STATUS "${name}: no Windows carrier stubs, so no ${name}.exe")
+    set(host ${prefix}/lib/tavix/windows/qorven.dll)
+    # A Linux-only SDK says so once, when it is found.
+    if(NOT EXISTS ${stubs}/tavix-carrier-console.exe OR NOT EXISTS ${pack} OR NOT EXISTS ${host})
       return()
     endif()
   endif()
@@ -62,16 +68,26 @@ function(_tavix_pack_for_windows name directory graphical)
     OUTPUT ${stamp}
     BYPRODUCTS ${packed}
     COMMAND ${pack} $<TARGET_FILE:${name}> ${gui_option} --stub ${stub} -o ${packed}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${host} ${directory}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${name} ${stub} ${pack_dependency}
+    DEPENDS ${name} ${stub} ${host} ${pack_dependency}
     VERBATIM)
   add_custom_target(${name}_windows ALL DEPENDS ${stamp})
 endfunction()
 
 function(tavix_add_application name)
-  cmake_parse_arguments(ARG "STDC;WINDOWS;GUI" "OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "STDC;WINDOWS;GUI" "OUTPUT_DIRECTORY" "SOURCES")
+  if(ARG_UNPARSED_ARGUMENTS)
+    list(JOIN ARG_UNPARSED_ARGUMENTS " " unknown)
+    message(FATAL_ERROR "tavix_add_application(${name}): unknown arguments: ${unknown} "
+                        "(keywords: SOURCES, STDC, WINDOWS, GUI, OUTPUT_DIRECTORY)")
+  endif()
   if(NOT ARG_SOURCES)
-    message(FATAL_ERROR "tavix_add_application(${name}): no SOURCES")
+    message(FATAL_ERROR "tavix_add_application(${name}): no SOURCES (SOURCES file...)")
+  endif()
+  if(ARG_KEYWORDS_MISSING_VALUES)
+    list(JOIN ARG_KEYWORDS_MISSING_VALUES " " empty)
+    message(FATAL_ERROR "tavix_add_application(${name}): no value after ${empty}")
   endif()
   if(ARG_GUI AND NOT ARG_WINDOWS)
     message(FATAL_ERROR "tavix_add_application(${name}): GUI chooses the Windows subsystem; "

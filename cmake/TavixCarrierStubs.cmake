@@ -1,17 +1,28 @@
-# The Windows carrier stubs for this Linux tree, so that tavix_add_application
-# can pack applications (WINDOWS) and the installed SDK carries them: where
-# Debian's mingw-w64 is found, the stub targets of a Windows configuration of
-# this very source tree are built (only those; the tree is carrier-stubs/)
-# into lib/tavix/carrier, where bin/tavix-pack finds them by default. Not in
-# sanitizer trees, whose applications are the same files as the plain tree's.
+# The Windows half of the SDK for this Linux tree: qorven.dll and the
+# carrier stubs, so that tavix_add_application can pack applications
+# (WINDOWS) with the DLL beside them, and the installed SDK carries both.
+# Where Debian's mingw-w64 is found, those targets of a Windows
+# configuration of this very source tree are built (only those; the tree is
+# carrier-stubs/) into lib/tavix/carrier and lib/tavix/windows, where
+# bin/tavix-pack and bin/tavix find them. Not in sanitizer trees, whose
+# applications are the same files as the plain tree's.
 find_program(TAVIX_MINGW_CXX x86_64-w64-mingw32-g++-posix)
-option(TAVIX_WINDOWS_STUBS "Build the Windows carrier stubs when mingw-w64 is found" ON)
-if(NOT TAVIX_MINGW_CXX OR NOT TAVIX_WINDOWS_STUBS OR TAVIX_SANITIZE)
+option(TAVIX_WINDOWS_STUBS "Build qorven.dll and the carrier stubs when mingw-w64 is found" ON)
+if(TAVIX_SANITIZE OR NOT TAVIX_WINDOWS_STUBS)
+  return()
+endif()
+if(NOT TAVIX_MINGW_CXX)
+  if(NOT TAVIX_SAID_LINUX_ONLY)
+    message(NOTICE "No mingw-w64 (x86_64-w64-mingw32-g++-posix): this SDK is Linux-only, "
+                   "without qorven.dll or the carrier stubs (apt-get install g++-mingw-w64-x86-64)")
+    set(TAVIX_SAID_LINUX_ONLY ON CACHE INTERNAL "The Linux-only notice was given")
+  endif()
   return()
 endif()
 
 include(ExternalProject)
 set(TAVIX_CARRIER_DIR ${CMAKE_BINARY_DIR}/lib/tavix/carrier)
+set(TAVIX_WINDOWS_HOST ${CMAKE_BINARY_DIR}/lib/tavix/windows/qorven.dll)
 set(_tavix_stubs ${TAVIX_CARRIER_DIR}/tavix-carrier-console.exe
                  ${TAVIX_CARRIER_DIR}/tavix-carrier-gui.exe)
 ExternalProject_Add(
@@ -22,8 +33,11 @@ ExternalProject_Add(
              -DCMAKE_BUILD_TYPE=Release -DTAVIX_BUILD_TESTS=OFF -DTAVIX_BUILD_BENCH=OFF
              -DTAVIX_CARRIER_OUTPUT_DIR=${TAVIX_CARRIER_DIR}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tavix-carrier-console
-                tavix-carrier-gui
+                tavix-carrier-gui qorven
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib/tavix/windows
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/bin/qorven.dll ${TAVIX_WINDOWS_HOST}
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${_tavix_stubs}
+  BUILD_BYPRODUCTS ${_tavix_stubs} ${TAVIX_WINDOWS_HOST}
   INSTALL_COMMAND "")
 install(PROGRAMS ${_tavix_stubs} DESTINATION lib/tavix/carrier)
+install(FILES ${TAVIX_WINDOWS_HOST} DESTINATION lib/tavix/windows)

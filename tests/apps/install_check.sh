@@ -40,6 +40,8 @@ bash "$here/check_elf.sh" "$outside/hello"
 # WINDOWS packs with the installed carrier stubs when the SDK has them.
 if [[ -e "$prefix/lib/tavix/carrier/tavix-carrier-console.exe" ]]; then
   bash "$here/../carrier/payload_matches.sh" "$outside/hello.exe" "$outside/hello"
+  cmp "$prefix/lib/tavix/windows/qorven.dll" "$outside/qorven.dll" ||
+    { echo "FAIL: no installed qorven.dll beside hello.exe"; exit 1; }
 elif [[ -e "$outside/hello.exe" ]]; then
   echo "FAIL: hello.exe packed without installed carrier stubs"
   exit 1

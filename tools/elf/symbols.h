@@ -17,6 +17,8 @@ class SymbolTable {
  public:
   SymbolTable(const Image& image, const DynamicInfo& dynamic);
 
+  // How many symbols the hash table bounds; symbol(index) is valid below it.
+  uint64_t count() const { return count_; }
   const Symbol& symbol(uint64_t index) const;
   std::string_view name(const Symbol& symbol) const;
   // The symbol of that name among the hashed (defined) ones, or null.

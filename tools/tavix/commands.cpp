@@ -1,0 +1,17 @@
+#include "commands.h"
+
+namespace tavix_cli {
+
+// In the order --help lists them.
+void add_all_commands(CommandLine& line) {
+  add_new_command(line);
+  add_build_command(line);
+  add_run_command(line);
+  add_watch_command(line);
+  add_pack_command(line);
+  add_bundle_command(line);
+  add_info_command(line);
+  add_doctor_command(line);
+}
+
+}  // namespace tavix_cli

@@ -1,0 +1,102 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "failure.h"
+
+namespace tavix_cli {
+namespace {
+
+// CLI11's status for a usage error; a failed action is 1, so that scripts
+// can tell the two apart.
+constexpr int kUsageStatus = 2;
+
+bool takes_value(CLI::App* command, const std::string& word) {
+  if (!word.starts_with("-") || word.find('=') != std::string::npos)
+    return false;
+  const CLI::Option* option = command->get_option_no_throw(word);
+  return option != nullptr && option->get_items_expected_min() > 0;
+}
+
+}  // namespace
+
+CommandLine::CommandLine() : app_("tavix: create, build, run, pack and ship TAVIX applications") {
+  app_.require_subcommand(1);
+  app_.name("tavix");
+}
+
+CLI::App* CommandLine::add(const std::string& name, const std::string& description,
+                           std::function<int()> action, PassOn pass_on) {
+  CLI::App* command = app_.add_subcommand(name, description);
+  commands_[command] = Command{std::move(action), pass_on};
+  return command;
+}
+
+CLI::App* CommandLine::find_command(const std::string& word) const {
+  for (const auto& [command, entry] : commands_)
+    if (command->check_name(word))
+      return command;
+  return nullptr;
+}
+
+// Takes the passed-on words off the end of the command line, before CLI11
+// sees them (it would read their options as its own).
+std::vector<std::string> CommandLine::split_passed_on(std::vector<std::string> words) {
+  CLI::App* command = words.empty() ? nullptr : find_command(words[0]);
+  if (command == nullptr || commands_[command].pass_on == PassOn::kNothing)
+    return words;
+  const bool after_dash = commands_[command].pass_on == PassOn::kAfterDoubleDash;
+  for (size_t index = 1; index < words.size(); ++index) {
+    const std::string& word = words[index];
+    if (after_dash ? word == "--" : !word.starts_with("-")) {
+      size_t own_end = after_dash ? index : index + 1;
+      passed_on_.assign(words.begin() + static_cast<std::ptrdiff_t>(index + 1), words.end());
+      words.resize(own_end);
+      break;
+    }
+    if (takes_value(command, word))
+      ++index;
+  }
+  return words;
+}
+
+int CommandLine::run(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  // CLI11 would report a mistyped command as a missing one.
+  if (!words.empty() && !words[0].starts_with("-") && find_command(words[0]) == nullptr) {
+    std::fprintf(stderr, "tavix: no command %s (see tavix --help)\n", words[0].c_str());
+    return kUsageStatus;
+  }
+  words = split_passed_on(std::move(words));
+  // CLI11 reads a reversed list, last word first.
+  std::vector<std::string> reversed(words.rbegin(), words.rend());
+  try {
+    app_.parse(reversed);
+  } catch (const CLI::CallForHelp& help) {
+    return app_.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app_.exit(help);
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "tavix: %s (see tavix --help)\n", error.what());
+    return kUsageStatus;
+  }
+  for (const auto& [command, entry] : commands_)
+    if (command->parsed())
+      return run_action(command);
+  return kUsageStatus;
+}
+
+int CommandLine::run_action(CLI::App* chosen) {
+  try {
+    return commands_[chosen].action();
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "tavix %s: %s\n", chosen->get_name().c_str(), failure.what());
+    return failure.exit_status;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tavix %s: %s\n", chosen->get_name().c_str(), error.what());
+    return 1;
+  }
+}
+
+}  // namespace tavix_cli

@@ -1,0 +1,21 @@
+// Writing and copying the files commands make, each failure one line.
+#ifndef TAVIX_TOOLS_TAVIX_SUPPORT_FILE_IO_H
+#define TAVIX_TOOLS_TAVIX_SUPPORT_FILE_IO_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace tavix_cli {
+
+// Each throws Failure naming the file.
+void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode);
+void write_text_file(const std::filesystem::path& path, std::string_view text);
+void copy_to(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace tavix_cli
+
+#endif

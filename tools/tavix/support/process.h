@@ -1,0 +1,70 @@
+// Starting the programs tavix runs (the build, the application, Wine, an X
+// server) and waiting for them, with the exit status a shell would give.
+#ifndef TAVIX_TOOLS_TAVIX_SUPPORT_PROCESS_H
+#define TAVIX_TOOLS_TAVIX_SUPPORT_PROCESS_H
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavix_cli {
+
+enum class Streams {
+  kInherited,  // the program shares tavix's terminal or pipes
+  kDiscarded,  // all three on /dev/null
+  kLogged,     // input from /dev/null, output and errors into ProcessSpec::log
+};
+
+struct ProcessSpec {
+  std::vector<std::string> command;  // the program (looked up on PATH) and its arguments
+  // Changes to tavix's environment: "NAME=VALUE" sets, a bare "NAME" removes.
+  std::vector<std::string> environment;
+  Streams streams = Streams::kInherited;
+  std::filesystem::path log;
+  std::filesystem::path directory;  // where it runs; empty: here
+  // Extra descriptor the program keeps open under its own number (for an
+  // X server's -displayfd); -1 for none.
+  int kept_descriptor = -1;
+};
+
+// A started program. Ends it (SIGTERM, then waits) if still running when
+// destroyed.
+class ChildProcess {
+ public:
+  // Throws Failure when the program cannot be started (not found, not
+  // executable), naming it.
+  explicit ChildProcess(const ProcessSpec& spec);
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  pid_t pid() const { return pid_; }
+  // A descriptor that becomes readable when the program ends (for poll).
+  int exit_descriptor() const { return exit_descriptor_; }
+  // Blocks until the program ends; its exit status, or 128 + the signal
+  // that ended it. SIGTERM and SIGHUP sent to tavix meanwhile are passed on,
+  // SIGINT (which a terminal sends to both) is left to the program.
+  int wait();
+  // The status if it has ended, without blocking.
+  std::optional<int> poll_status();
+  // SIGTERM, then wait.
+  int stop();
+
+ private:
+  pid_t pid_ = -1;
+  int exit_descriptor_ = -1;
+  std::optional<int> status_;
+};
+
+// Starts the program and waits for it.
+int run_process(const ProcessSpec& spec);
+
+// The program's path if PATH has it.
+std::optional<std::filesystem::path> find_on_path(const std::string& name);
+
+}  // namespace tavix_cli
+
+#endif

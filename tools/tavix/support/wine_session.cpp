@@ -1,0 +1,135 @@
+#include "wine_session.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "failure.h"
+#include "machine.h"
+
+namespace tavix_cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kReadyMark = ".tavix-ready";  // what wine-prefix.sh leaves when done
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+int run_quietly(std::vector<std::string> command, const std::vector<std::string>& environment) {
+  ProcessSpec spec;
+  spec.command = std::move(command);
+  spec.environment = environment;
+  spec.streams = Streams::kDiscarded;
+  return run_process(spec);
+}
+
+fs::path make_scratch(const fs::path& cache) {
+  fs::path sessions = cache / "sessions";
+  std::error_code error;
+  fs::create_directories(sessions, error);
+  std::string pattern = (sessions / "run-XXXXXX").string();
+  if (error || mkdtemp(pattern.data()) == nullptr)
+    throw Failure("cannot make a folder in " + sessions.string());
+  return pattern;
+}
+
+}  // namespace
+
+fs::path tavix_cache_folder() {
+  std::string cache = variable("XDG_CACHE_HOME");
+  if (!cache.empty() && fs::path(cache).is_absolute())
+    return fs::path(cache) / "tavix";
+  std::string home = variable("HOME");
+  if (home.empty())
+    throw Failure("no cache folder: neither XDG_CACHE_HOME nor HOME is set");
+  return fs::path(home) / ".cache" / "tavix";
+}
+
+WineSession::WineSession(const SdkLayout& sdk) {
+  if (!find_on_path("wine") || !find_on_path("wineserver"))
+    throw Failure("Wine is not installed (no wine on PATH): apt-get install wine wine64");
+  fs::path cache = tavix_cache_folder();
+  scratch_ = make_scratch(cache);
+  try {
+    make_prefix(sdk, cache);
+    display_ = variable("DISPLAY");
+    if (display_.empty()) {
+      private_display_ = std::make_unique<PrivateDisplay>();
+      display_ = private_display_->name();
+    }
+    environment_ = {"WINEPREFIX=" + (scratch_ / "prefix").string(), "DISPLAY=" + display_,
+                    "WINEDLLOVERRIDES=mscoree,mshtml="};
+    // Wine's hints on standard error ("wine32 is missing") are not the program's.
+    if (variable("WINEDEBUG").empty())
+      environment_.push_back("WINEDEBUG=-all");
+    if (variable("ALSA_CONFIG_PATH").empty() && !has_sound_card())
+      environment_.push_back("ALSA_CONFIG_PATH=" +
+                             (sdk.wine_scripts() / "wine-null-sound.conf").string());
+    start_server();
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(scratch_, ignored);
+    throw;
+  }
+}
+
+WineSession::~WineSession() {
+  for (const char* step : {"-k", "-w"}) {
+    try {
+      run_quietly({"wineserver", step}, environment_);
+    } catch (const Failure&) {
+      // Nothing left to end.
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch_, ignored);
+}
+
+// The user's prefix once (wine-prefix.sh, under a lock), then this
+// session's copy of it (wine-prefix-copy.sh: hard links, registry copied).
+void WineSession::make_prefix(const SdkLayout& sdk, const fs::path& cache) {
+  fs::path base = cache / "wine-prefix";
+  std::error_code error;
+  if (!fs::exists(base / kReadyMark, error))
+    std::fprintf(stderr,
+                 "tavix: making the Wine prefix for Windows runs in %s (once; it takes seconds)\n",
+                 base.c_str());
+  fs::path log = cache / "wine-prefix.log";
+  fs::remove(log, error);
+  ProcessSpec spec;
+  spec.command = {"bash", (sdk.wine_scripts() / "wine-prefix-copy.sh").string(), base.string(),
+                  (scratch_ / "prefix").string()};
+  spec.streams = Streams::kLogged;
+  spec.log = log;
+  if (run_process(spec) != 0)
+    throw Failure("cannot make the Wine prefix in " + base.string() + " (see " + log.string() +
+                  ")");
+}
+
+// Wine's helper processes inherit the streams of the process that starts
+// its server: started first with every stream on /dev/null, they hold no
+// pipe of the program's open after it ends.
+void WineSession::start_server() const {
+  run_quietly({"wineserver", "-p", "30"}, environment_);
+  if (run_quietly({"wine", "cmd", "/c", "exit"}, environment_) != 0)
+    throw Failure("Wine does not start in " + (scratch_ / "prefix").string());
+}
+
+int WineSession::run(const WindowsRun& run) const {
+  ProcessSpec spec;
+  spec.command = run.launcher;
+  spec.command.push_back(run.program.string());
+  spec.command.insert(spec.command.end(), run.arguments.begin(), run.arguments.end());
+  spec.environment = environment_;
+  spec.environment.insert(spec.environment.end(), run.environment.begin(), run.environment.end());
+  spec.streams = run.streams;
+  spec.log = run.log;
+  return run_process(spec);
+}
+
+}  // namespace tavix_cli
