@@ -78,7 +78,10 @@ int CommandLine::run(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& help) {
     return app_.exit(help);
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "tavix: %s (see tavix --help)\n", error.what());
+    std::string help = words.empty() || find_command(words[0]) == nullptr
+                           ? "tavix --help"
+                           : "tavix " + words[0] + " --help";
+    std::fprintf(stderr, "tavix: %s (see %s)\n", error.what(), help.c_str());
     return kUsageStatus;
   }
   for (const auto& [command, entry] : commands_)
