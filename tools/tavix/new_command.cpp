@@ -1,8 +1,9 @@
 // tavix new NAME [--c | --cpp] [--stdc]: a project folder that builds and
 // runs at once with this SDK: CMakeLists.txt, one source, a .gitignore.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "commands.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
 
 constexpr const char* kStdcSourceCpp = R"(// @NAME@: a TAVIX application on the standard C layer
 // (see <tavix/stdc.h>): main, stdio, files.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -74,6 +77,14 @@ find_package(Tavix REQUIRED)
 tavix_add_application(@NAME@ @STDC@SOURCES @SOURCE@ WINDOWS)
 )";
 
+// A letter, then letters, digits, - or _: a name CMake, both systems and
+// a shell take as it is.
+bool is_application_name(const std::string& name) {
+  auto allowed = [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; };
+  return !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+         std::all_of(name.begin(), name.end(), allowed);
+}
+
 std::string filled(std::string text, const std::string& key, const std::string& value) {
   for (size_t at; (at = text.find(key)) != std::string::npos;)
     text.replace(at, key.size(), value);
@@ -85,7 +96,7 @@ int make_project(const NewOptions& options) {
   std::string name = folder.filename().string();
   if (name.empty())
     name = folder.parent_path().filename().string();
-  if (!std::regex_match(name, std::regex("[A-Za-z][A-Za-z0-9_-]*")))
+  if (!is_application_name(name))
     throw Failure("\"" + name +
                   "\" cannot name an application: a letter, then letters, digits, - or _");
   std::error_code error;
