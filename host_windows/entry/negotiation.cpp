@@ -5,9 +5,8 @@
 namespace qorven {
 namespace {
 
-constexpr uint32_t kDescriptorSize = sizeof(tavix_descriptor);
-constexpr unsigned kVersionMajor = 1;
-constexpr unsigned kVersionMinor = 0;
+constexpr unsigned kVersionMajor = kDescriptorVersionMajor;
+constexpr unsigned kVersionMinor = kDescriptorVersionMinor;
 
 template <typename... Values>
 void report_formatted(HostReportFunction report, const char* format, Values... values) {
@@ -42,18 +41,6 @@ void report_requirements(HostReportFunction report, const tavix_descriptor& desc
                    static_cast<unsigned long long>(offered));
 }
 
-// The size alone: a descriptor that says it is shorter may end right after
-// it, so no other field is read until the size is known to cover them.
-uint32_t descriptor_size(const tavix_descriptor* descriptor) {
-  return *static_cast<const volatile uint32_t*>(&descriptor->size);
-}
-
-bool descriptor_fits(const tavix_descriptor& descriptor, uint64_t offered) {
-  return descriptor.version_major == kVersionMajor && descriptor.version_minor == kVersionMinor &&
-         descriptor.api_bytes <= TAVIX_API_SIZE && descriptor.api_level <= TAVIX_API_LEVEL &&
-         (descriptor.services & offered) == descriptor.services;
-}
-
 void report_descriptor(HostReportFunction report, const tavix_descriptor* descriptor,
                        uint64_t offered) {
   if (descriptor == nullptr) {
@@ -72,16 +59,12 @@ void report_descriptor(HostReportFunction report, const tavix_descriptor* descri
 
 }  // namespace
 
-bool negotiation_accepts(bool entry_present, const tavix_descriptor* descriptor, uint64_t offered,
-                         HostReportFunction report) {
-  if (entry_present && descriptor != nullptr && descriptor_size(descriptor) == kDescriptorSize &&
-      descriptor_fits(*descriptor, offered))
-    return true;
+void negotiation_report_refusal(bool entry_present, const tavix_descriptor* descriptor,
+                                uint64_t offered, HostReportFunction report) {
   report("TAVIX Windows: runtime negotiation failed.\n");
   report_descriptor(report, descriptor, offered);
   if (!entry_present)
     report("TAVIX Windows: application entry is NULL.\n");
-  return false;
 }
 
 }  // namespace qorven

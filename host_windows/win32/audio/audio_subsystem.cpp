@@ -38,16 +38,17 @@ bool audio_fill_table(HostRun& run) {
   return true;
 }
 
-void audio_run_end(HostRun&) {
+Ending audio_run_end(HostRun&) {
   if (!AudioLockReady)
-    return;
+    return Ending::ended;
   audio_stop();
   DeleteCriticalSection(&Audio.lock);
   AudioLockReady = false;
+  return Ending::ended;
 }
 
 }  // namespace
 
-extern const HostSubsystem AudioSubsystem{audio_fill_table, nullptr, audio_run_end};
+extern const HostSubsystem AudioSubsystem{nullptr, audio_fill_table, nullptr, audio_run_end};
 
 }  // namespace qorven

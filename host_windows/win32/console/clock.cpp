@@ -37,7 +37,7 @@ bool clock_fill_table(HostRun& run) {
 
 }  // namespace
 
-extern const HostSubsystem ClockSubsystem{clock_fill_table, nullptr, nullptr};
+extern const HostSubsystem ClockSubsystem{nullptr, clock_fill_table, nullptr, nullptr};
 
 bool clock_start(const CounterQueries& queries) {
   LARGE_INTEGER rate{};

@@ -38,14 +38,16 @@ bool arguments_fill_table(HostRun& run) {
   return true;
 }
 
-void arguments_run_end(HostRun& run) {
+Ending arguments_run_end(HostRun& run) {
   std::free(Arguments);
   Arguments = nullptr;
   run.api.arguments = nullptr;
+  return Ending::ended;
 }
 
 }  // namespace
 
-extern const HostSubsystem ArgumentsSubsystem{arguments_fill_table, nullptr, arguments_run_end};
+extern const HostSubsystem ArgumentsSubsystem{nullptr, arguments_fill_table, nullptr,
+                                              arguments_run_end};
 
 }  // namespace qorven

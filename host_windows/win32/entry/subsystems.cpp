@@ -1,6 +1,7 @@
 // Every subsystem of the Windows host, in the order of a run's life: the
 // table is filled, the run started and ended walking this list front to
 // back. The console comes before all of them and goes after them (TavixRun).
+#include "console.h"
 #include "host_run.h"
 
 namespace qorven {
@@ -16,9 +17,19 @@ extern const HostSubsystem AudioSubsystem;
 
 namespace {
 
+bool table_header_fill(HostRun& run) {
+  negotiation_fill_table(run.api);
+  run.api.text_write = text_write;
+  run.api.text_style = text_style;
+  return true;
+}
+
+const HostSubsystem TableHeaderSubsystem{nullptr, table_header_fill, nullptr, nullptr};
+
 // A subsystem that is not here leaves its slots null and offers none of its
 // services.
 const HostSubsystem* const Subsystems[] = {
+    &TableHeaderSubsystem,    // size, level, console text, display size
     &ClockSubsystem,          // the counter; time, delay and sleep slots
     &ThreadsSubsystem,        // scheduler, sync and dispatch; thread_cleanup ends first
     &HeapSubsystem,           // the program heap; its clean-up report
@@ -31,27 +42,8 @@ const HostSubsystem* const Subsystems[] = {
 
 }  // namespace
 
-bool subsystems_fill_table(HostRun& run) {
-  for (const HostSubsystem* subsystem : Subsystems) {
-    if (subsystem->fill_table != nullptr && !subsystem->fill_table(run))
-      return false;
-  }
-  return true;
-}
-
-bool subsystems_run_start(HostRun& run) {
-  for (const HostSubsystem* subsystem : Subsystems) {
-    if (subsystem->run_start != nullptr && !subsystem->run_start(run))
-      return false;
-  }
-  return true;
-}
-
-void subsystems_run_end(HostRun& run) {
-  for (const HostSubsystem* subsystem : Subsystems) {
-    if (subsystem->run_end != nullptr)
-      subsystem->run_end(run);
-  }
+lifecycle::SubsystemList<HostRun> host_subsystems() {
+  return Subsystems;
 }
 
 }  // namespace qorven

@@ -20,12 +20,14 @@ bool files_host_fill_table(HostRun& run) {
   return true;
 }
 
-void files_host_run_end(HostRun&) {
+Ending files_host_run_end(HostRun&) {
   files_run_end();
+  return Ending::ended;
 }
 
 }  // namespace
 
-extern const HostSubsystem FilesSubsystem{files_host_fill_table, nullptr, files_host_run_end};
+extern const HostSubsystem FilesSubsystem{nullptr, files_host_fill_table, nullptr,
+                                          files_host_run_end};
 
 }  // namespace qorven

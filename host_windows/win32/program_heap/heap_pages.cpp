@@ -18,14 +18,16 @@ bool heap_fill_table(HostRun& run) {
   return true;
 }
 
-void heap_run_end(HostRun&) {
+// A heap that cannot give its memory back costs memory, not the run.
+Ending heap_run_end(HostRun&) {
   if (program_heap_cleanup(&ProgramHeap) != 0)
     host_report("TAVIX Windows: program heap cleanup failed; memory retained.\n");
+  return Ending::ended;
 }
 
 }  // namespace
 
-extern const HostSubsystem HeapSubsystem{heap_fill_table, nullptr, heap_run_end};
+extern const HostSubsystem HeapSubsystem{nullptr, heap_fill_table, nullptr, heap_run_end};
 
 void* heap_pages_allocate(uint64_t pages) {
   return VirtualAlloc(nullptr, pages * kProgramHeapPageSize, MEM_RESERVE | MEM_COMMIT,

@@ -54,16 +54,19 @@ bool threads_run_start(HostRun& run) {
   return true;
 }
 
-void threads_run_end(HostRun& run) {
+// A scheduler that fails to stop fails the run; the rest of the host still
+// ends, since every fiber runs on this one thread.
+Ending threads_run_end(HostRun&) {
   if (!Active)
-    return;
-  if (thread_cleanup() != 0)
-    run.exit_code = 1;
+    return Ending::ended;
+  const bool stopped = thread_cleanup() == 0;
   thread_main_work_configure(nullptr);
+  return stopped ? Ending::ended : Ending::failed;
 }
 
 }  // namespace
 
-extern const HostSubsystem ThreadsSubsystem{threads_fill_table, threads_run_start, threads_run_end};
+extern const HostSubsystem ThreadsSubsystem{nullptr, threads_fill_table, threads_run_start,
+                                            threads_run_end};
 
 }  // namespace qorven

@@ -16,6 +16,7 @@ bool input_presence_fill_table(HostRun& run) {
 
 }  // namespace
 
-extern const HostSubsystem InputPresenceSubsystem{input_presence_fill_table, nullptr, nullptr};
+extern const HostSubsystem InputPresenceSubsystem{nullptr, input_presence_fill_table, nullptr,
+                                                  nullptr};
 
 }  // namespace qorven

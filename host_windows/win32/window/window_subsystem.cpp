@@ -23,13 +23,15 @@ bool window_run_start(HostRun& run) {
 }
 
 // After every subsystem before it has ended, so that the exit code is final.
-void window_run_end(HostRun& run) {
+Ending window_run_end(HostRun& run) {
   failure_box_show(run.exit_code, run.graphical);
   window_teardown();
+  return Ending::ended;
 }
 
 }  // namespace
 
-extern const HostSubsystem WindowSubsystem{window_fill_table, window_run_start, window_run_end};
+extern const HostSubsystem WindowSubsystem{nullptr, window_fill_table, window_run_start,
+                                           window_run_end};
 
 }  // namespace qorven

@@ -1,5 +1,5 @@
-// The descriptor test and the exact reports of each refusal. The Windows
-// tree runs the same cases through qorven.dll in real processes.
+// The exact reports of each refusal (the test itself is host_common's). The
+// Windows tree runs the same cases through qorven.dll in real processes.
 #include "negotiation.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +22,16 @@ class NegotiationTest : public ::testing::Test {
   void SetUp() override { Reports = &reports; }
   void TearDown() override { Reports = nullptr; }
 
-  bool accepts(const tavix_descriptor* descriptor, uint64_t offered = 0x26D, bool entry = true) {
-    return negotiation_accepts(entry, descriptor, offered, collect);
+  // The reports of a descriptor the test refuses.
+  void refuse(const tavix_descriptor* descriptor, uint64_t offered = 0x26D, bool entry = true) {
+    ASSERT_NE(negotiation_refusal(entry, descriptor, offered), Refusal::none);
+    negotiation_report_refusal(entry, descriptor, offered, collect);
   }
 
   std::vector<std::string> reports;
 };
 
 constexpr tavix_descriptor kStartup{32, 1, 0, 1528, 19, 0x6D};
-
-TEST_F(NegotiationTest, AcceptsWithinEveryLimitAndReportsNothing) {
-  const tavix_descriptor cases[] = {kStartup, {32, 1, 0, 1576, 23, 0x26D}, {32, 1, 0, 0, 0, 0}};
-  for (const tavix_descriptor& descriptor : cases)
-    EXPECT_TRUE(accepts(&descriptor));
-  EXPECT_TRUE(reports.empty());
-}
 
 struct RefusalCase {
   const char* name;
@@ -52,7 +47,7 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
 class Refusals : public NegotiationTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusals, ReportRequiredAgainstAvailable) {
-  EXPECT_FALSE(accepts(&GetParam().descriptor, GetParam().offered));
+  refuse(&GetParam().descriptor, GetParam().offered);
   std::string all;
   for (const std::string& report : reports)
     all += report;
@@ -105,14 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NegotiationTest, NullPointersAreReportedAfterTheDescriptor) {
-  EXPECT_FALSE(accepts(nullptr, 0x26D, false));
+  refuse(nullptr, 0x26D, false);
   EXPECT_EQ(reports, (std::vector<std::string>{
                          "TAVIX Windows: runtime negotiation failed.\n",
                          "TAVIX Windows: required descriptor NULL (size 0); expected size 32.\n"
                          "available runtime 1.0, API 23 / 1576 bytes, services 0x26d.\n",
                          "TAVIX Windows: application entry is NULL.\n"}));
   reports.clear();
-  EXPECT_FALSE(accepts(&kStartup, 0x26D, false));
+  refuse(&kStartup, 0x26D, false);
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[1], required("1.0, requirement size 32, API 19 / 1528", "0x6d"));
   EXPECT_EQ(reports[2], "TAVIX Windows: application entry is NULL.\n");
