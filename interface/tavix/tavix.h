@@ -48,6 +48,8 @@
 #endif
 
 /// \cond LAYOUT_CHECKS
+/* TAVIX_STATIC_ASSERT: the compile-time layout checks at the end, in C and
+ * C++ alike; not part of the interface. */
 #ifdef __cplusplus
 #define TAVIX_STATIC_ASSERT static_assert
 extern "C" {
@@ -352,8 +354,9 @@ typedef struct tavix_api {
   TAVIX_CALL void (*gfx_fillcircle)(int32_t cx, int32_t cy, int32_t radius);
   /** Composes the visible layers (layer 0, then the others by increasing z,
    * equal z in number order, each at its position and opacity) and shows
-   * them in the window. Linux: opens the window at the first call. Windows:
-   * the window becomes visible at the first call of a console program. */
+   * them in the window. Linux: the window opens at the first gfx_present or
+   * input_poll. Windows: a console program's window appears at its first
+   * gfx_present. */
   TAVIX_CALL void (*gfx_present)(void);
   /** Creates a layer of width x height transparent pixels (0), visible, at
    * 0, 0, opacity 255, z equal to its number. Returns the lowest free number,
@@ -943,6 +946,8 @@ static inline int tavix_error_is_not_found(uint64_t value) {
  *   Windows. */
 
 /// \cond LAYOUT_CHECKS
+/* Every record's size and every field's offset, so that a compiler that lays
+ * them out differently fails here rather than at the boundary. */
 TAVIX_STATIC_ASSERT(sizeof(tavix_descriptor) == 32, "descriptor size");
 TAVIX_STATIC_ASSERT(offsetof(tavix_descriptor, version_major) == 4, "descriptor layout");
 TAVIX_STATIC_ASSERT(offsetof(tavix_descriptor, version_minor) == 6, "descriptor layout");
