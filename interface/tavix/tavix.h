@@ -943,7 +943,9 @@ static inline int tavix_error_is_not_found(uint64_t value) {
  *   blocks; a larger request gets a region of its own). Portably: keep
  *   small blocks under that.
  * - **TavixRun:** returns the exit code on Linux; ends the process on
- *   Windows. */
+ *   Windows.
+ * - **Exit code:** the Linux process status keeps its low 8 bits, Windows
+ *   the whole 32-bit value. Portably: 0 to 255. */
 
 /// \cond LAYOUT_CHECKS
 /* Every record's size and every field's offset, so that a compiler that lays
