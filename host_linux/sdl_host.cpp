@@ -159,6 +159,10 @@ TAVIX_CALL void gfx_present() {
 uint64_t start_sdl(tavix_api& api) {
   SDL_LogSetOutputFunction(discard_sdl_log, nullptr);
   SDL_Init(0);
+  // SDL's X11 driver drops a button press that comes within 10 ms of the
+  // window gaining the focus, as a window manager's click to focus; the
+  // application sees every press its window gets, as under Windows.
+  SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_DEFAULT);
   uint64_t services = 0;
   if (start_video()) {
     api.keyboard_caps = 3;

@@ -23,7 +23,7 @@ struct Scene {
   EventCounter& events;
 };
 
-// Polls until `done` holds, for at most about 20 seconds.
+// Polls until `done` holds, for at most 30 seconds.
 bool poll_until(const tavix_api& api, const std::function<bool()>& done) {
   return sdl_test::wait_until([&] {
     api.input_poll();
@@ -35,27 +35,30 @@ void xdotool(const std::string& arguments) {
   ASSERT_EQ(run_command("xdotool " + arguments), 0) << arguments;
 }
 
-// Opens the window, puts the pointer at (100, 100) inside it and starts
-// counting events from there.
+// Opens the window, puts the pointer at (100, 100) inside it, waits until
+// the host has seen both the pointer there and the keyboard focus, and
+// starts counting events from there.
 void with_x_window(const std::function<void(Scene&)>& body) {
   sdl_test::PrivateXServer x;
   ASSERT_TRUE(x.running());
   sdl_test::use_drivers("x11", "dummy");
-  EXPECT_EQ(
-      tavix_test::run_in_host([&](const tavix_api& api) {
-        api.input_poll();
-        const std::string window = sdl_test::find_runtime_window();
-        EXPECT_FALSE(window.empty());
-        EventCounter events;
-        xdotool("mousemove --window " + window + " 100 100");
-        EXPECT_TRUE(poll_until(api, [&] { return api.mouse_x == 100 && api.mouse_y == 100; }));
-        api.input_poll();
-        events.reset();
-        Scene scene{api, window, events};
-        body(scene);
-        return 0;
-      }),
-      0);
+  EXPECT_EQ(tavix_test::run_in_host([&](const tavix_api& api) {
+              api.input_poll();
+              const std::string window = sdl_test::find_runtime_window();
+              EXPECT_FALSE(window.empty());
+              EventCounter events;
+              xdotool("mousemove --window " + window + " 100 100");
+              EXPECT_TRUE(poll_until(api, [&] {
+                return api.mouse_x == 100 && api.mouse_y == 100 &&
+                       SDL_GetKeyboardFocus() == qorven::Window;
+              }));
+              api.input_poll();
+              events.reset();
+              Scene scene{api, window, events};
+              body(scene);
+              return 0;
+            }),
+            0);
 }
 
 TEST(XKeyboard, TapBetweenPollsShowsBothEdgesAndTheCharacter) {
@@ -181,6 +184,23 @@ TEST(XPointer, HeldMiddleButtonIsBit4) {
     xdotool("mouseup 2");
     EXPECT_TRUE(poll_until(s.api, [&] { return s.api.mouse_released == 4; }));
     EXPECT_EQ(s.api.mouse_buttons, 0);
+  });
+}
+
+// SDL drops a press that comes within 10 ms of the window gaining the
+// focus, as a window manager's click to focus would be; the host keeps it.
+// The press here follows the focus by about a millisecond.
+TEST(XPointer, PressRightAfterTheFocusReturnsIsKept) {
+  with_x_window([](Scene& s) {
+    ASSERT_TRUE(sdl_test::set_focus(""));
+    EXPECT_TRUE(pump_until([] { return SDL_GetKeyboardFocus() == nullptr; }));
+    ASSERT_TRUE(sdl_test::set_focus(s.window));
+    EXPECT_TRUE(pump_until([] { return SDL_GetKeyboardFocus() == qorven::Window; }));
+    ASSERT_TRUE(sdl_test::send_button(2, true));
+    EXPECT_TRUE(poll_until(s.api, [&] { return s.api.mouse_buttons == 4; }));
+    EXPECT_EQ(s.api.mouse_pressed, 4);
+    ASSERT_TRUE(sdl_test::send_button(2, false));
+    EXPECT_TRUE(poll_until(s.api, [&] { return s.api.mouse_released == 4; }));
   });
 }
 
