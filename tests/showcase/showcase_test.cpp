@@ -2,9 +2,7 @@
 // keyboard and the window's close button reach it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,7 +17,6 @@ using showcase_test::kWindowHeight;
 using showcase_test::kWindowWidth;
 using showcase_test::ShowcaseRun;
 
-constexpr int kShotAttempts = 100;
 // Long enough to outlast any test step; the tests end the showcase sooner.
 const std::vector<std::string> kLongRun = {"--frames", "100000"};
 
@@ -70,29 +67,33 @@ class Showcase : public testing::Test {
   std::string window_;
 };
 
-TEST_F(Showcase, ShowsTheCommittedPictureAndEndsAfterItsFrames) {
+TEST_F(Showcase, ShowsTheCommittedPicture) {
   const std::vector<uint32_t> expected = showcase_test::read_picture(SHOWCASE_PICTURE);
   ASSERT_EQ(expected.size(), size_t{kWindowWidth * kWindowHeight}) << SHOWCASE_PICTURE;
-  ASSERT_NO_FATAL_FAILURE(start({"--frames", "600"}));
+  ASSERT_NO_FATAL_FAILURE(start(kLongRun));
   const std::vector<uint32_t> shown = sdl_test::window_pixels(window_);
   const size_t i = first_difference(shown, expected);
   EXPECT_EQ(shown, expected) << "first difference at x " << i % kWindowWidth << ", y "
                              << i / kWindowWidth
                              << "; rebuild docs/showcase.png with the target "
                                 "update-showcase-screenshot if the change is intended";
+  xdotool("key Escape");
   EXPECT_EQ(run_->wait_for_exit(), 0);
+}
+
+TEST_F(Showcase, EndsAfterItsFrames) {
+  ShowcaseRun run({"--frames", "3"});
+  EXPECT_EQ(run.wait_for_exit(), 0);
 }
 
 // One tap, press and release sent together, moves the ball one step.
 TEST_F(Showcase, ArrowKeyMovesTheBallOneStepAndEscapeEndsIt) {
   ASSERT_NO_FATAL_FAILURE(start(kLongRun));
   const std::vector<uint32_t> first = sdl_test::window_pixels(window_);
-  xdotool("key --delay 0 Right");
-  std::vector<uint32_t> moved = first;
-  for (int attempt = 0; attempt < kShotAttempts && moved == first; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    moved = sdl_test::window_pixels(window_);
-  }
+  ASSERT_TRUE(sdl_test::tap_key("Right"));
+  std::vector<uint32_t> moved;
+  EXPECT_TRUE(
+      sdl_test::wait_until([&] { return (moved = sdl_test::window_pixels(window_)) != first; }));
   std::vector<std::pair<int, int>> expected = ring_pixels(first);
   ASSERT_FALSE(expected.empty());
   for (auto& [x, y] : expected)

@@ -13,7 +13,9 @@
 namespace sdl_test {
 namespace {
 
-constexpr int kWaitSteps = 2000;
+// What the tests wait for comes within a second or two even on a loaded
+// two-core machine; only a fault waits this out.
+constexpr auto kPatience = std::chrono::seconds(30);
 constexpr auto kWaitStep = std::chrono::milliseconds(10);
 
 void set_or_clear(const char* name, const std::string& value) {
@@ -46,12 +48,13 @@ bool pump_until(const std::function<bool()>& done) {
 }
 
 bool wait_until(const std::function<bool()>& done) {
-  for (int step = 0; step < kWaitSteps; ++step) {
-    if (done())
-      return true;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline)
+      return done();
     std::this_thread::sleep_for(kWaitStep);
   }
-  return done();
+  return true;
 }
 
 std::vector<int16_t> read_samples(const std::filesystem::path& file) {

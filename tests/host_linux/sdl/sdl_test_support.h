@@ -16,9 +16,9 @@ void use_drivers(const std::string& video, const std::string& audio);
 std::filesystem::path scratch_dir();
 
 // Pumps SDL's event sources and checks `done` until it holds, for at most
-// about 20 seconds on a slow machine.
+// 30 seconds.
 bool pump_until(const std::function<bool()>& done);
-// Checks `done` with short sleeps in between, for at most about 20 seconds.
+// Checks `done` with short sleeps in between, for at most 30 seconds.
 bool wait_until(const std::function<bool()>& done);
 
 // The signed 16-bit samples of a raw capture file.

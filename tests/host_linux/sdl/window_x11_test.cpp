@@ -4,9 +4,6 @@
 #include <sdl_host.h>
 #include "host_common/framebuffer.h"
 
-#include <chrono>
-#include <thread>
-
 #include "host_harness.h"
 #include "sdl_test_support.h"
 #include "x_server.h"
@@ -14,8 +11,6 @@
 namespace {
 
 using tavix_test::run_in_host;
-
-constexpr int kShotAttempts = 50;
 
 // The frame the present showed; the present composes into the texture, so
 // Display gets it from a composition of its own.
@@ -28,17 +23,12 @@ std::vector<uint32_t> composed_rgb() {
 }
 
 // The X server shows a presented frame a little later than the present
-// returns; read the window back until it matches or the attempts run out.
+// returns; read the window back until it matches or the patience runs out.
 std::vector<uint32_t> shown_when_equal(const std::string& window,
                                        const std::vector<uint32_t>& expected) {
   std::vector<uint32_t> shown;
-  for (int attempt = 0; attempt < kShotAttempts; ++attempt) {
-    shown = sdl_test::window_pixels(window);
-    if (shown == expected)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  if (shown != expected) {
+  if (!sdl_test::wait_until(
+          [&] { return (shown = sdl_test::window_pixels(window)) == expected; })) {
     size_t i = 0;
     while (i < shown.size() && i < expected.size() && shown[i] == expected[i])
       ++i;

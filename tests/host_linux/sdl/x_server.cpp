@@ -1,6 +1,7 @@
 #include "x_server.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -113,6 +114,40 @@ bool map_spare_key(const char* keysym_name) {
   XSync(display, False);
   XCloseDisplay(display);
   return spare >= 0 && sym != NoSymbol;
+}
+
+bool tap_key(const char* keysym_name) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+    return false;
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym_name));
+  // Queued together and sent by the one XSync below.
+  const bool queued = code != 0 && XTestFakeKeyEvent(display, code, True, CurrentTime) != 0 &&
+                      XTestFakeKeyEvent(display, code, False, CurrentTime) != 0;
+  XSync(display, False);
+  XCloseDisplay(display);
+  return queued;
+}
+
+bool send_button(int button, bool down) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+    return false;
+  const bool queued = XTestFakeButtonEvent(display, button, down, CurrentTime) != 0;
+  XSync(display, False);
+  XCloseDisplay(display);
+  return queued;
+}
+
+bool set_focus(const std::string& window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+    return false;
+  const Window target = window.empty() ? None : std::strtoul(window.c_str(), nullptr, 10);
+  XSetInputFocus(display, target, RevertToNone, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
 }
 
 bool send_close_request(const std::string& window) {

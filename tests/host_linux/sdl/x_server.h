@@ -34,6 +34,14 @@ bool runtime_window_exists();
 std::vector<uint32_t> window_pixels(const std::string& window);
 // Binds the named keysym to an unused key code of the server's keyboard.
 bool map_spare_key(const char* keysym_name);
+// Presses and releases the named key in one batch of requests, so that the
+// window receives both edges together and they fall between the same two
+// polls, however loaded the machine.
+bool tap_key(const char* keysym_name);
+// Presses or releases a pointer button at once, without starting a process.
+bool send_button(int button, bool down);
+// Gives the keyboard focus to the window, or to nobody for an empty id.
+bool set_focus(const std::string& window);
 // Asks the window to close, as a window manager's close button does.
 bool send_close_request(const std::string& window);
 
