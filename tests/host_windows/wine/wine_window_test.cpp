@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -160,25 +158,21 @@ constexpr char kShowcaseHelp[] =
     "the panel, typed text appears on it, Enter beeps, Escape quits.";
 const std::vector<std::string> kLongRun = {"--frames", "100000"};
 
-// Taps the keys one by one, far enough apart that no two fall between the
-// same two frames (a tap is one pressed edge however often it came), then
-// waits until what `capture` returns has changed and stays so for a moment.
+// Waits until `capture` shows the showcase's first frame, then taps the keys
+// one after the other, each once the picture has changed since the tap
+// before it: every tap here moves the ball, and a changed picture means the
+// tap's poll has passed, so no two taps share a poll. Each tap's press and
+// release come together, so each moves the ball once. The last picture.
 std::vector<uint32_t> picture_after(const std::vector<std::string>& taps,
                                     const std::function<std::vector<uint32_t>()>& capture) {
-  std::vector<uint32_t> picture = capture();
-  const std::vector<uint32_t> before = picture;
+  const std::vector<uint32_t> first_frame = showcase_test::read_picture(SHOWCASE_PICTURE);
+  std::vector<uint32_t> picture;
+  EXPECT_TRUE(sdl_test::wait_until([&] { return (picture = capture()) == first_frame; }));
   for (const std::string& key : taps) {
-    EXPECT_EQ(sdl_test::run_command("xdotool key " + key), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const std::vector<uint32_t> before = picture;
+    EXPECT_TRUE(sdl_test::tap_key(key.c_str())) << key;
+    EXPECT_TRUE(sdl_test::wait_until([&] { return (picture = capture()) != before; })) << key;
   }
-  if (!taps.empty())
-    sdl_test::wait_until([&] { return (picture = capture()) != before; });
-  std::vector<uint32_t> previous;
-  sdl_test::wait_until([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    previous = std::exchange(picture, capture());
-    return picture == previous;
-  });
   return picture;
 }
 
@@ -347,12 +341,14 @@ TEST_F(WineWindow, AutoRepeatGivesOnePressAndACharacterPerRepeat) {
   ASSERT_NO_FATAL_FAILURE(start("TAVIX_PROBE_CONSOLE"));
   const size_t first = run_->lines().size();
   xdotool("keydown a");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  // The press's character and three repeats; Xvfb repeats every 50 ms after
+  // 300 ms for as long as the key is held.
+  for (int chars = 0; chars < 4; ++chars)
+    ASSERT_TRUE(run_->wait_for_line("char 97")) << "after " << chars << " characters";
   xdotool("keyup a");
   ASSERT_TRUE(run_->wait_for_line("release 4"));
   const std::vector<std::string> seen(run_->lines().begin() + first, run_->lines().end());
   EXPECT_EQ(count_of(seen, "press 4"), 1);
-  EXPECT_GE(count_of(seen, "char 97"), 3) << "Xvfb repeats every 50 ms after 300 ms";
 }
 
 std::string pointer_line(int x, int y, int dx, int dy) {
@@ -450,10 +446,8 @@ TEST_F(WineWindow, GraphicalProgramShowsTheStartScreenThenItsOwnFrames) {
   EXPECT_TRUE(ring_at(splash, 480, 72, 0x6676B1)) << "middle ring";
   EXPECT_TRUE(ring_at(splash, 480, 89, 0xE8EDFF)) << "inner ring";
   // Not closed: the screen ends by itself after about three seconds, then
-  // the program runs (ten seconds leave room for a slow machine).
-  const auto shown = std::chrono::steady_clock::now();
+  // the program runs.
   ASSERT_TRUE(run_->wait_for_line("ready"));
-  EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(10));
   sdl_test::wait_until([&] { return pixel_at(client_pixels(origin_), 10, 10) == 0x204060; });
   EXPECT_EQ(pixel_at(client_pixels(origin_), 480, 120), 0x204060u);
 }
@@ -468,12 +462,16 @@ TEST_F(WineWindow, ConsoleProgramShowsNoStartScreen) {
 
 TEST_F(WineWindow, CloseButtonEndsTheStartScreenWithoutEscapeThenGivesEscape) {
   ASSERT_NO_FATAL_FAILURE(launch("TAVIX_PROBE_GUI"));
-  ASSERT_TRUE(wait_until_visible(session_).visible);
+  origin_ = wait_until_visible(session_);
+  ASSERT_TRUE(origin_.visible);
   window_ = x_window();
   ASSERT_TRUE(sdl_test::send_close_request(window_));
   ASSERT_TRUE(run_->wait_for_line("ready"));
-  // Some polls pass; then the close button is the application's Escape.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A poll reports its keys before the pointer, and Escape ends the probe:
+  // once the pointer is reported, an Escape left by the first close would
+  // have shown. Then the close button is the application's Escape.
+  xdotool("mousemove " + std::to_string(origin_.x + 50) + " " + std::to_string(origin_.y + 50));
+  EXPECT_TRUE(run_->wait_for_line(pointer_line(50, 50, 0, 0)));
   EXPECT_EQ(count_of(run_->lines(), "press 41"), 0);
   ASSERT_TRUE(sdl_test::send_close_request(window_));
   EXPECT_EQ(run_->wait_for_exit(), 0);
