@@ -67,31 +67,52 @@ TEST(ChunkCrew, RestartAndStopKeepItUsable) {
   }
 }
 
-// A helper's chunk ends 50 ms after the caller has done all the others, so
-// a run in which a helper did a chunk took longer than the caller alone
-// would have, however the caller's own chunks (0.2 ms each) were delayed.
+// A run in which the helper holds the caller up, whatever the load: the
+// caller's first chunk waits until the helper has taken one, so the helper
+// always helps, and the helper's chunk then outlasts the caller's whole
+// share several times over, measured from before the run began, so the run
+// is slower than the caller alone at any pace it kept.
 struct SlowHelper {
   static constexpr size_t kChunks = 8;
+  static constexpr std::chrono::milliseconds kHoldUp{250};
   std::thread::id caller = std::this_thread::get_id();
+  std::chrono::steady_clock::time_point run_began;
+  // Off for the runs left to the caller alone: one call that does all.
+  bool hold_up = true;
   mutable std::atomic<size_t> caller_chunks{0};
   mutable std::atomic<int> helper_chunks{0};
   mutable std::atomic<int> calls{0};
 };
 
+void wait_until(const std::atomic<int>& value, int at_least) {
+  while (value.load() < at_least) {
+    std::this_thread::yield();
+  }
+}
+
+void hold_the_caller_up(const SlowHelper& slow) {
+  ++slow.helper_chunks;
+  while (slow.caller_chunks.load() != SlowHelper::kChunks - 1) {
+    std::this_thread::yield();
+  }
+  const auto caller_done = std::chrono::steady_clock::now();
+  std::this_thread::sleep_until(caller_done + 4 * (caller_done - slow.run_began) +
+                                SlowHelper::kHoldUp);
+}
+
 void slow_on_the_helper(const void* context, size_t first, size_t end) {
   const SlowHelper& slow = *static_cast<const SlowHelper*>(context);
   ++slow.calls;
+  if (!slow.hold_up) {
+    return;
+  }
   for (size_t chunk = first; chunk < end; ++chunk) {
-    if (std::this_thread::get_id() == slow.caller) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      ++slow.caller_chunks;
+    if (std::this_thread::get_id() != slow.caller) {
+      hold_the_caller_up(slow);
       continue;
     }
-    ++slow.helper_chunks;
-    while (slow.caller_chunks != SlowHelper::kChunks - 1) {
-      std::this_thread::yield();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_until(slow.helper_chunks, 1);
+    ++slow.caller_chunks;
   }
 }
 
@@ -99,24 +120,22 @@ TEST(ChunkCrew, HelpersThatHoldTheCallerUpAreRested) {
   ChunkCrew crew;
   ASSERT_EQ(crew.start(1), 1u);
   SlowHelper slow;
-  size_t previous_rest = 0;
-  for (int round = 0; round < 2; ++round) {
-    // The helper may wake only after the caller has taken every chunk, and
-    // waking it may cost enough to rest it already.
+  // The rest doubles from one held-up run to the next.
+  for (const size_t expected_rest : {ChunkCrew::kFirstRest, 2 * ChunkCrew::kFirstRest}) {
+    slow.hold_up = true;
+    slow.caller_chunks = 0;
     slow.helper_chunks = 0;
-    while (slow.helper_chunks == 0) {
-      slow.caller_chunks = 0;
-      crew.run(SlowHelper::kChunks, slow_on_the_helper, &slow);
-    }
-    const size_t rest = crew.resting();
-    EXPECT_GE(rest, std::max(ChunkCrew::kFirstRest, 2 * previous_rest));
-    for (size_t run = 0; run < rest; ++run) {
+    slow.run_began = std::chrono::steady_clock::now();
+    crew.run(SlowHelper::kChunks, slow_on_the_helper, &slow);
+    ASSERT_EQ(slow.helper_chunks, 1);
+    ASSERT_EQ(crew.resting(), expected_rest);
+    slow.hold_up = false;
+    for (size_t run = 0; run < expected_rest; ++run) {
       slow.calls = 0;
       crew.run(SlowHelper::kChunks, slow_on_the_helper, &slow);
       ASSERT_EQ(slow.calls, 1) << "a resting run is one call on the caller";
     }
     EXPECT_EQ(crew.resting(), 0u);
-    previous_rest = rest;
   }
 }
 

@@ -17,8 +17,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kSlice{100};
-// Far beyond a slice: a waiter that has not returned by then was not woken.
-constexpr milliseconds kLostAfter{3000};
+// A woken waiter returns once it has the mutex and a processor; one still
+// waiting this long after the signal was not woken, however loaded the
+// machine. Only a lost wake-up waits it out.
+constexpr std::chrono::seconds kLostAfter{30};
 
 // One waiter on the main thread and a signaller thread; `signal` runs on the
 // signaller once the waiter sleeps in condition_wait, given the time the
@@ -80,7 +82,7 @@ class WakeRound {
   }
 
  private:
-  bool returned_within(milliseconds limit) const {
+  bool returned_within(std::chrono::seconds limit) const {
     Clock::time_point end = Clock::now() + limit;
     while (!returned_.load() && Clock::now() < end)
       std::this_thread::sleep_for(milliseconds(1));
