@@ -5,6 +5,7 @@
 #include <tavix/tavix_linux.h>
 
 #include "argument_line.h"
+#include "process_start.h"
 #include "runtime.h"
 
 extern "C" {
@@ -24,6 +25,8 @@ __attribute__((section(".data.tavix_app_interface"))) uint64_t tavix_app_api_lev
 __attribute__((section(".data.tavix_app_interface"))) uint64_t tavix_app_api_bytes =
     TAVIX_STARTUP_API_BYTES;
 
+const tavix_process_start* tavix_process_start_record = nullptr;
+
 TAVIX_CALL int32_t linux_application(const tavix_api* table) {
   return tavix_app::start(table);
 }
@@ -34,8 +37,14 @@ __attribute__((visibility("default"))) TAVIX_CALL int32_t tavix_elf_entry(const 
 
 // Called by _start with the initial stack: argument count, then pointers.
 int linux_main(const uint64_t* stack) {
+  // The Linux process layout: the count, the argument pointers and a null,
+  // then the environment's pointers and a null.
+  char** arguments = reinterpret_cast<char**>(const_cast<uint64_t*>(stack + 1));
+  const tavix_process_start process{static_cast<int>(stack[0]), arguments,
+                                    arguments + stack[0] + 1};
+  tavix_process_start_record = &process;
   char line[tavix_app::kArgumentLineSize];
-  tavix_app::join_arguments(line, stack[0], reinterpret_cast<char* const*>(stack + 1));
+  tavix_app::join_arguments(line, stack[0], arguments);
   tavix_linux_set_arguments(line);
   tavix_app::ProcessExit = linux_exit_process;
 

@@ -1,6 +1,6 @@
-// newlib's descriptor functions on the table's file slots. Descriptors 1 and
-// 2 stay the console, 0 is standard input where the host can name it, and
-// every other descriptor is a handle of the host's file table.
+// newlib's descriptor functions on the table's file slots: the descriptor
+// table, opening, closing, duplicating, seeking and what fstat and fcntl
+// ask. Reading and writing are in transfers.cpp.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "layer.h"
+#include "descriptor_table.h"
 
 using tavix_app::Api;
 
@@ -19,38 +19,14 @@ namespace tavix_stdc {
 
 namespace {
 
-// The host's streams need a seek between a write and a read that follows
-// it, or the other way round; the layer puts it in when the direction turns.
-enum class Transfer : uint8_t { kNone, kRead, kWrite };
-
-struct Descriptor {
-  tavix_handle handle;
-  int flags;
-  Transfer last;
-  char* remove_path;
-};
-
-constexpr int kFirstFile = 3;
-// As many as the host has handles.
-constexpr int kDescriptorCount = 64;
-std::array<Descriptor, kDescriptorCount> Descriptors{};
-
-// Standard input: the Linux host opens its own through this path; a host
-// that cannot has none, and reading descriptor 0 fails with EBADF.
-constexpr char kInputPath[] = "/dev/stdin";
-tavix_handle Input = 0;
-bool InputOpened = false;
-
-bool is_console_output(int fd) {
-  return fd == STDOUT_FILENO || fd == STDERR_FILENO;
-}
-
-Descriptor* file_of(int fd) {
-  if (fd < kFirstFile || fd >= kFirstFile + kDescriptorCount)
-    return nullptr;
-  Descriptor* descriptor = &Descriptors[static_cast<size_t>(fd - kFirstFile)];
-  return descriptor->handle != 0 ? descriptor : nullptr;
-}
+// As many open files as the host has handles, and descriptors for them all
+// beside the three standard ones.
+constexpr int kOpenFileCount = 64;
+constexpr int kDescriptorCount = 3 + kOpenFileCount;
+std::array<OpenFile, kOpenFileCount> OpenFiles{};
+std::array<Descriptor, kDescriptorCount> Descriptors = {
+    Descriptor{DescriptorKind::kInput, nullptr}, Descriptor{DescriptorKind::kConsole, nullptr},
+    Descriptor{DescriptorKind::kConsole, nullptr}};
 
 // The host's open-flag word for open's flags, 0 for a combination the host
 // refuses (truncation or appending without writing).
@@ -81,84 +57,116 @@ uint32_t host_open_flags(int flags) {
   return writes || (bits & (FS_OPEN_TRUNCATE | FS_OPEN_APPEND)) == 0 ? bits : 0;
 }
 
-void turn_to(Descriptor* descriptor, Transfer next) {
-  if (descriptor->last != Transfer::kNone && descriptor->last != next)
-    Api->fs_seek(descriptor->handle, 0, SEEK_CUR);
-  descriptor->last = next;
+// The lowest closed descriptor from `from` on, or -1 with errno EMFILE.
+int free_descriptor(int from) {
+  for (int fd = from < 0 ? 0 : from; fd < kDescriptorCount; ++fd)
+    if (Descriptors[static_cast<size_t>(fd)].kind == DescriptorKind::kClosed)
+      return fd;
+  return fail_with(EMFILE);
 }
 
-ssize_t read_input(char* buffer, size_t length) {
-  if (!InputOpened) {
-    InputOpened = true;
-    Api->fs_open_flags(kInputPath, FS_OPEN_READ, &Input);
+OpenFile* unused_open_file() {
+  for (OpenFile& file : OpenFiles)
+    if (file.handle == 0)
+      return &file;
+  return nullptr;
+}
+
+// Drops one reference; the last closes the host's handle.
+int release(OpenFile& file) {
+  if (--file.references > 0)
+    return 0;
+  OpenFile closing = file;
+  file = OpenFile{};
+  int result = Api->fs_close(closing.handle) == 0 ? 0 : fail_with_last_error();
+  if (closing.remove_path != nullptr) {
+    Api->fs_remove(closing.remove_path);
+    free(closing.remove_path);
   }
-  if (Input == 0)
-    return fail_with(EBADF);
-  // What asks for input is on the console already, as on a terminal.
-  fflush(stdout);
-  // Byte by byte up to a line's end: a whole buffer would wait for more
-  // lines than a person has typed.
-  size_t got = 0;
-  while (got < length) {
-    int byte = Api->fs_getchar(Input);
-    if (byte < 0) {
-      if (got == 0 && Api->fs_error(Input) != 0)
-        return fail_with(EIO);
-      break;
-    }
-    buffer[got++] = static_cast<char>(byte);
-    if (byte == '\n')
-      break;
-  }
-  return static_cast<ssize_t>(got);
+  return result;
 }
 
-// newlib line-buffers stdout whatever it is, and every line then costs the
-// host a write of its own (measured: 1,000,000 short lines 0.83 s against
-// glibc's 0.13 s to /dev/null). Here it is fully buffered, as glibc has it
-// for anything but a terminal, in a whole number of the console's 127-byte
-// pieces; it is flushed before standard input is read, before anything goes
-// to standard error (both reach the same console) and at exit.
-constexpr size_t kConsoleBuffer = 64 * 127;
-
-__attribute__((constructor)) void buffer_console_output() {
-  setvbuf(stdout, nullptr, _IOFBF, kConsoleBuffer);
+int close_descriptor(Descriptor& descriptor) {
+  Descriptor closing = descriptor;
+  descriptor = Descriptor{};
+  return closing.kind == DescriptorKind::kFile ? release(*closing.file) : 0;
 }
 
-int64_t file_length(Descriptor* descriptor) {
-  int64_t position = Api->fs_tell(descriptor->handle);
-  if (position < 0 || Api->fs_seek(descriptor->handle, 0, SEEK_END) != 0)
+// Makes `to` another name of what `from` is.
+int duplicate(Descriptor& from, int to) {
+  Descriptor& target = Descriptors[static_cast<size_t>(to)];
+  if (&target == &from)
+    return to;
+  if (target.kind != DescriptorKind::kClosed)
+    close_descriptor(target);
+  target = from;
+  if (from.kind == DescriptorKind::kFile)
+    ++from.file->references;
+  return to;
+}
+
+int64_t file_length(OpenFile& file) {
+  int64_t position = Api->fs_tell(file.handle);
+  if (position < 0 || Api->fs_seek(file.handle, 0, SEEK_END) != 0)
     return -1;
-  int64_t length = Api->fs_tell(descriptor->handle);
-  Api->fs_seek(descriptor->handle, position, SEEK_SET);
-  descriptor->last = Transfer::kNone;
+  int64_t length = Api->fs_tell(file.handle);
+  Api->fs_seek(file.handle, position, SEEK_SET);
+  file.last = Transfer::kNone;
   return length;
 }
 
 }  // namespace
 
-int descriptor_attach(tavix_handle handle, int flags, char* remove_path) {
-  for (size_t i = 0; i < Descriptors.size(); ++i) {
-    if (Descriptors[i].handle == 0) {
-      Descriptors[i] = Descriptor{handle, flags, Transfer::kNone, remove_path};
-      return kFirstFile + static_cast<int>(i);
-    }
+Descriptor* open_descriptor(int fd) {
+  if (fd < 0 || fd >= kDescriptorCount ||
+      Descriptors[static_cast<size_t>(fd)].kind == DescriptorKind::kClosed) {
+    fail_with(EBADF);
+    return nullptr;
   }
-  Api->fs_close(handle);
-  if (remove_path != nullptr)
-    Api->fs_remove(remove_path);
-  free(remove_path);
-  return fail_with(EMFILE);
+  return &Descriptors[static_cast<size_t>(fd)];
+}
+
+OpenFile* file_of(int fd) {
+  Descriptor* descriptor = open_descriptor(fd);
+  if (descriptor == nullptr)
+    return nullptr;
+  if (descriptor->kind != DescriptorKind::kFile) {
+    fail_with(EBADF);
+    return nullptr;
+  }
+  return descriptor->file;
+}
+
+void turn_to(OpenFile& file, Transfer next) {
+  if (file.last != Transfer::kNone && file.last != next)
+    Api->fs_seek(file.handle, 0, SEEK_CUR);
+  file.last = next;
+}
+
+int descriptor_attach(tavix_handle handle, int flags, char* remove_path) {
+  int fd = free_descriptor(3);
+  OpenFile* file = fd < 0 ? nullptr : unused_open_file();
+  if (file == nullptr) {
+    Api->fs_close(handle);
+    if (remove_path != nullptr)
+      Api->fs_remove(remove_path);
+    free(remove_path);
+    return fail_with(EMFILE);
+  }
+  *file = OpenFile{handle, flags, Transfer::kNone, remove_path, 1};
+  Descriptors[static_cast<size_t>(fd)] = Descriptor{DescriptorKind::kFile, file};
+  return fd;
 }
 
 void descriptors_remove_temporary() {
-  for (Descriptor& descriptor : Descriptors) {
-    if (descriptor.handle == 0 || descriptor.remove_path == nullptr)
+  for (OpenFile& file : OpenFiles) {
+    if (file.handle == 0 || file.remove_path == nullptr)
       continue;
-    Api->fs_close(descriptor.handle);
-    Api->fs_remove(descriptor.remove_path);
-    free(descriptor.remove_path);
-    descriptor = Descriptor{};
+    for (Descriptor& descriptor : Descriptors)
+      if (descriptor.kind == DescriptorKind::kFile && descriptor.file == &file)
+        descriptor = Descriptor{};
+    file.references = 1;
+    release(file);
   }
 }
 
@@ -185,76 +193,54 @@ int open(const char* path, int flags, ...) {
 }
 
 int close(int fd) {
-  if (fd >= STDIN_FILENO && fd <= STDERR_FILENO)
-    return 0;
-  Descriptor* descriptor = file_of(fd);
+  Descriptor* descriptor = open_descriptor(fd);
+  return descriptor != nullptr ? close_descriptor(*descriptor) : -1;
+}
+
+int dup(int fd) {
+  Descriptor* descriptor = open_descriptor(fd);
   if (descriptor == nullptr)
-    return fail_with(EBADF);
-  Descriptor closing = *descriptor;
-  *descriptor = Descriptor{};
-  int result = Api->fs_close(closing.handle) == 0 ? 0 : fail_with_last_error();
-  if (closing.remove_path != nullptr) {
-    Api->fs_remove(closing.remove_path);
-    free(closing.remove_path);
-  }
-  return result;
+    return -1;
+  int to = free_descriptor(0);
+  return to < 0 ? -1 : duplicate(*descriptor, to);
 }
 
-_READ_WRITE_RETURN_TYPE read(int fd, void* buffer, size_t length) {
-  if (fd == STDIN_FILENO)
-    return read_input(static_cast<char*>(buffer), length);
-  Descriptor* descriptor = file_of(fd);
-  if (descriptor == nullptr || (descriptor->flags & O_ACCMODE) == O_WRONLY)
+int dup2(int fd, int to) {
+  Descriptor* descriptor = open_descriptor(fd);
+  if (descriptor == nullptr)
+    return -1;
+  if (to < 0 || to >= kDescriptorCount)
     return fail_with(EBADF);
-  turn_to(descriptor, Transfer::kRead);
-  uint64_t got = Api->fs_read(buffer, 1, length, descriptor->handle);
-  if (got == 0 && length != 0 && Api->fs_error(descriptor->handle) != 0)
-    return fail_with_last_error();
-  return static_cast<_READ_WRITE_RETURN_TYPE>(got);
-}
-
-_READ_WRITE_RETURN_TYPE write(int fd, const void* data, size_t length) {
-  if (is_console_output(fd)) {
-    if (fd == STDERR_FILENO)
-      fflush(stdout);
-    return tavix_app::console_write(data, length);
-  }
-  Descriptor* descriptor = file_of(fd);
-  if (descriptor == nullptr || (descriptor->flags & O_ACCMODE) == O_RDONLY)
-    return fail_with(EBADF);
-  turn_to(descriptor, Transfer::kWrite);
-  uint64_t put = Api->fs_write(data, 1, length, descriptor->handle);
-  if (put == 0 && length != 0)
-    return fail_with_last_error();
-  return static_cast<_READ_WRITE_RETURN_TYPE>(put);
+  return duplicate(*descriptor, to);
 }
 
 off_t lseek(int fd, off_t offset, int whence) {
-  if (fd >= STDIN_FILENO && fd <= STDERR_FILENO)
-    return fail_with(ESPIPE);
-  Descriptor* descriptor = file_of(fd);
+  Descriptor* descriptor = open_descriptor(fd);
   if (descriptor == nullptr)
-    return fail_with(EBADF);
+    return -1;
+  if (descriptor->kind != DescriptorKind::kFile)
+    return fail_with(ESPIPE);
   if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
     return fail_with(EINVAL);
-  descriptor->last = Transfer::kNone;
-  if (Api->fs_seek(descriptor->handle, offset, whence) != 0)
+  OpenFile& file = *descriptor->file;
+  file.last = Transfer::kNone;
+  if (Api->fs_seek(file.handle, offset, whence) != 0)
     return fail_with_last_error();
-  int64_t position = Api->fs_tell(descriptor->handle);
+  int64_t position = Api->fs_tell(file.handle);
   return position >= 0 ? position : fail_with_last_error();
 }
 
 int fstat(int fd, struct stat* record) {
+  Descriptor* descriptor = open_descriptor(fd);
+  if (descriptor == nullptr)
+    return -1;
   *record = {};
   record->st_nlink = 1;
-  if (fd >= STDIN_FILENO && fd <= STDERR_FILENO) {
+  if (descriptor->kind != DescriptorKind::kFile) {
     record->st_mode = S_IFCHR | 0600;
     return 0;
   }
-  Descriptor* descriptor = file_of(fd);
-  if (descriptor == nullptr)
-    return fail_with(EBADF);
-  int64_t length = file_length(descriptor);
+  int64_t length = file_length(*descriptor->file);
   if (length < 0)
     return fail_with_last_error();
   record->st_mode = S_IFREG | 0644;
@@ -265,25 +251,36 @@ int fstat(int fd, struct stat* record) {
 
 // Whether the console is a terminal is the host's secret.
 int isatty(int fd) {
-  if (fd >= STDIN_FILENO && fd <= STDERR_FILENO)
-    return 0;
-  fail_with(file_of(fd) != nullptr ? ENOTTY : EBADF);
+  Descriptor* descriptor = open_descriptor(fd);
+  if (descriptor != nullptr)
+    fail_with(ENOTTY);
   return 0;
 }
 
-// What fdopen and its kin ask: the open flags; close-on-exec means nothing
-// where nothing executes.
+// What fdopen and its kin ask: the open flags, and F_DUPFD; close-on-exec
+// means nothing where nothing executes.
 int fcntl(int fd, int command, ...) {
-  bool console = fd >= STDIN_FILENO && fd <= STDERR_FILENO;
-  Descriptor* descriptor = file_of(fd);
-  if (!console && descriptor == nullptr)
-    return fail_with(EBADF);
+  Descriptor* descriptor = open_descriptor(fd);
+  if (descriptor == nullptr)
+    return -1;
   switch (command) {
     case F_GETFL:
-      return console ? (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) : descriptor->flags;
+      if (descriptor->kind == DescriptorKind::kFile)
+        return descriptor->file->flags;
+      return descriptor->kind == DescriptorKind::kInput ? O_RDONLY : O_WRONLY;
     case F_GETFD:
     case F_SETFD:
       return 0;
+    case F_DUPFD: {
+      va_list rest;
+      va_start(rest, command);
+      int from = va_arg(rest, int);
+      va_end(rest);
+      if (from < 0 || from >= kDescriptorCount)
+        return fail_with(EINVAL);
+      int to = free_descriptor(from);
+      return to < 0 ? -1 : duplicate(*descriptor, to);
+    }
     default:
       return fail_with(EINVAL);
   }

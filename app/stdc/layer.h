@@ -26,6 +26,13 @@ int fail_with_last_error();
 // 4095), the same on both hosts.
 bool path_acceptable(const char* path);
 
+// 1 a directory, 0 a file, -1 with errno when the path names nothing. A
+// file of 4 GiB or more is too big for a path entry, but a file.
+int directory_or_file(const char* path);
+
+// Whether the path is acceptable and names a directory; errno says why not.
+bool acceptable_directory(const char* path);
+
 // errno for a failed status-returning path slot. A missing entry is ENOTDIR
 // when the path runs through a file, which the status alone cannot tell.
 int fail_with_path_status(const char* path, uint64_t status);

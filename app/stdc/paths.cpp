@@ -11,6 +11,29 @@
 using tavix_app::Api;
 using namespace tavix_stdc;
 
+namespace tavix_stdc {
+
+int directory_or_file(const char* path) {
+  path_entry entry;
+  uint64_t status = Api->fs_stat_path(path, &entry);
+  if (status == EFI_BAD_BUFFER_SIZE)
+    return 0;
+  if (status != EFI_SUCCESS)
+    return fail_with_path_status(path, status);
+  return entry.directory != 0 ? 1 : 0;
+}
+
+bool acceptable_directory(const char* path) {
+  if (!path_acceptable(path))
+    return false;
+  int kind = directory_or_file(path);
+  if (kind == 0)
+    fail_with(ENOTDIR);
+  return kind == 1;
+}
+
+}  // namespace tavix_stdc
+
 namespace {
 
 // A path entry's modification time is a FAT date and time of the host's
@@ -26,28 +49,6 @@ time_t modification_time(const path_entry& entry) {
   moment.tm_min = (entry.time >> 5) & 0x3F;
   moment.tm_sec = (entry.time & 0x1F) * 2;
   return mktime(&moment);
-}
-
-// 1 a directory, 0 a file, -1 with errno when the path names nothing. A
-// file of 4 GiB or more is too big for a path entry, but a file.
-int directory_or_file(const char* path) {
-  path_entry entry;
-  uint64_t status = Api->fs_stat_path(path, &entry);
-  if (status == EFI_BAD_BUFFER_SIZE)
-    return 0;
-  if (status != EFI_SUCCESS)
-    return fail_with_path_status(path, status);
-  return entry.directory != 0 ? 1 : 0;
-}
-
-// Whether the path names a directory; errno says why not.
-bool acceptable_directory(const char* path) {
-  if (!path_acceptable(path))
-    return false;
-  int kind = directory_or_file(path);
-  if (kind == 0)
-    fail_with(ENOTDIR);
-  return kind == 1;
 }
 
 int result_of_int_slot(int32_t result) {
@@ -135,10 +136,6 @@ int rename(const char* from, const char* to) {
       Api->fs_remove(to) == 0)
     return result_of_int_slot(Api->fs_rename(from, to));
   return fail_with_path_status(to, refusal);
-}
-
-int chdir(const char* path) {
-  return acceptable_directory(path) ? result_of_int_slot(Api->fs_chdir(path)) : -1;
 }
 
 }  // extern "C"

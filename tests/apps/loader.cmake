@@ -1,5 +1,5 @@
 # Applications run through tavix-load behave as when run directly: the
-# example, exit codes, argument joining under the real host, and start's
+# example, exit codes, arguments under the real host, and start's
 # table checks under the fake host (the loader takes the libqorven.so
 # beside each application). Damaged files are refused without a fault.
 set(LOADER $<TARGET_FILE:tavix-load>)
@@ -18,8 +18,18 @@ foreach(code_status IN ITEMS 0:0 3:3 256:0 -1:255)
                    ${LOADER} ${TAVIX_PROBE_HOST_DIR}/probe_exit ${code})
 endforeach()
 
-# The argument and start cases of startup.cmake, through the loader.
-foreach(case IN LISTS argument_cases)
+# The loader quotes the arguments by the Windows C runtime's rules for the
+# standard C layer, which splits them by those rules: the table's text
+# holds them quoted where they need it, and whole or not at all.
+set(loader_argument_cases
+    "none|0:[]\\n|"
+    "two_short|7:[abc def]\\n|abc,def"
+    "blank_inside|7:[\"a b\" c]\\n|a b,c"
+    "empty_middle|6:[a \"\" b]\\n|a,'',b"
+    "empty_last|4:[a \"\"]\\n|a,''"
+    "empty_first|4:[\"\" b]\\n|'',b"
+    "last_left_out|4000:[${A4000}]\\n|${A4000},${B200},c")
+foreach(case IN LISTS loader_argument_cases)
   string(REPLACE "|" ";" fields "${case}")
   list(POP_FRONT fields name expected arguments)
   string(REPLACE "," ";" arguments "${arguments}")
@@ -27,6 +37,7 @@ foreach(case IN LISTS argument_cases)
                    ${LOADER} ${ARGS_APP} ${arguments})
 endforeach()
 
+# The start cases of startup.cmake, through the loader.
 foreach(case IN LISTS start_cases)
   string(REPLACE "|" ";" fields "${case}")
   list(POP_FRONT fields name environment status expected)

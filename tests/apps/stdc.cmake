@@ -32,8 +32,8 @@ set_tests_properties(app_stdc.bad_input PROPERTIES TIMEOUT 120)
 
 tavix_add_stdc_probe(stdc_services stdc/services.c)
 string(CONCAT _services_expected
-  "argc 4: [program] [one] [] [three]\\nto stdout, to stderr, to stdout again\\nprompt> echo first line\\necho secondinput ended\\n"
-  "clock advances: 1\\ntime after 2020: 1\\nsystem(NULL): 0\\ngetenv: null\\n"
+  "argc 4: [one] [] [three]\\nto stdout, to stderr, to stdout again\\nprompt> echo first line\\necho secondinput ended\\n"
+  "clock advances: 1\\ntime after 2020: 1\\nsystem(NULL): 0\\nPATH: set\\n"
   "tmpfile reads back: kept for a while\\n")
 list(JOIN IN_SCRATCH " " _in_scratch_line)
 tavix_expect_run(app_stdc.services FAKE_RUN --stdout "${_services_expected}" --
@@ -42,3 +42,18 @@ tavix_expect_run(app_stdc.services FAKE_RUN --stdout "${_services_expected}" --
 tavix_add_stdc_probe(stdc_own_entry stdc/own_entry.c)
 tavix_expect_run(app_stdc.own_entry FAKE_RUN --exit 6 --stdout "own entry [a b], tmpfile opened\\n" --
                  ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_own_entry a b)
+
+# A program with POSIX habits: the same text from the layer as natively
+# (less the lines only the layer prints, "layer: ..."), and under
+# qorven.dll (tests/host_windows/stdc.cmake).
+tavix_add_stdc_probe(stdc_posix stdc/posix.c)
+set(POSIX_ARGUMENTS bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/posix_arguments.sh)
+add_test(NAME app_stdc.posix
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/stdc/posix.expected ${IN_SCRATCH} ${POSIX_ARGUMENTS}
+                 ${TAVIX_PROBE_HOST_DIR}/stdc_posix)
+add_executable(stdc_posix_native stdc/posix.c)
+add_test(NAME app_stdc.posix_native
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh --except "^layer: "
+                 ${CMAKE_CURRENT_SOURCE_DIR}/stdc/posix.expected ${IN_SCRATCH} ${POSIX_ARGUMENTS}
+                 $<TARGET_FILE:stdc_posix_native>)

@@ -75,10 +75,11 @@ int load_and_run(const Options& options, int argc, char** argv) {
   protect_image(prepared.protections);
   Application = reinterpret_cast<tavix_entry>(prepared.entry);
 
-  // The application's path stands where a process has its program name.
+  // The application's path stands where a process has its program name;
+  // quoted, so that the standard C layer gets every argument back whole.
   char line[tavix_app::kArgumentLineSize];
-  tavix_app::join_arguments(line, static_cast<size_t>(argc - options.first_argument),
-                            argv + options.first_argument);
+  tavix_app::quote_arguments(line, static_cast<size_t>(argc - options.first_argument),
+                             argv + options.first_argument);
   return host.run(enter_application, line);
 }
 

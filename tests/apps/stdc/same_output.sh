@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# same_output.sh [--windows] EXPECTED COMMAND...: runs the command and
-# compares its standard output, carriage returns dropped, with the file
-# EXPECTED; its exit status must be 0. With --windows, a qorven.dll that
-# offers no graphics (it could not make its window) refuses every
-# application, and that skips the test (exit 77).
+# same_output.sh [--windows] [--except REGEX] EXPECTED COMMAND...: runs the
+# command and compares its standard output, carriage returns dropped, with
+# the file EXPECTED (less its lines that match REGEX); its exit status must
+# be 0. With --windows, a qorven.dll that offers no graphics (it could not
+# make its window) refuses every application, and that skips the test
+# (exit 77).
 set -uo pipefail
 windows=0
+except='^$.'
 if [[ $1 == --windows ]]; then
   windows=1
   shift
+fi
+if [[ $1 == --except ]]; then
+  except=$2
+  shift 2
 fi
 expected=$1
 shift
@@ -18,7 +24,7 @@ if ((windows)); then
   source "$(dirname "${BASH_SOURCE[0]}")/../../host_windows/win32/files/skip_without_graphics.sh"
   skip_without_graphics "$output"
 fi
-if ! diff <(printf '%s\n' "$output") "$expected"; then
+if ! diff <(printf '%s\n' "$output") <(grep -Ev "$except" "$expected"); then
   echo "FAIL: the output differs from $expected (above: actual <, expected >)"
   exit 1
 fi

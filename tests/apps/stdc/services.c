@@ -6,8 +6,9 @@
 #include <time.h>
 
 int main(int argc, char** argv) {
+  /* argv[0] is the program's path, which differs by where it was built. */
   printf("argc %d:", argc);
-  for (int i = 0; i < argc; ++i)
+  for (int i = 1; i < argc; ++i)
     printf(" [%s]", argv[i]);
   printf("\n");
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   printf("clock advances: %d\n", clock() > before);
   printf("time after 2020: %d\n", time(NULL) > 1577836800);
   printf("system(NULL): %d\n", system(NULL));
-  printf("getenv: %s\n", getenv("PATH") == NULL ? "null" : "set");
+  printf("PATH: %s\n", getenv("PATH") == NULL ? "null" : "set");
 
   FILE* scratch = tmpfile();
   if (scratch == NULL) {

@@ -3,16 +3,41 @@
  * beyond the default bindings, and what it does not. Nothing here needs to
  * be included; the layer works through the C library's own headers.
  *
- * Files: open, read, write, lseek, close, fstat and fcntl(F_GETFL) on the
- * host's file slots, and through them fopen, fread, fwrite, fseek, ftell,
- * fprintf and the rest of stdio; stat, mkdir, rmdir, unlink, remove,
- * rename (which replaces an existing file on every host), chdir, tmpfile
- * (a file in the current directory, removed when closed), and opendir,
- * readdir, rewinddir and closedir from <dirent.h>. Up to 64 files are open
- * at once (EMFILE beyond); names are at most 255 bytes and paths 4095
- * (ENAMETOOLONG beyond). stdio gives files opened here 64 KiB buffers.
- * Error numbers are the C library's, the same on every host where the
- * hosts' own answers allow.
+ * Files: open, read, write, lseek, close, dup, dup2, pread, pwrite, fsync,
+ * fdatasync, fstat and fcntl (F_GETFL, F_DUPFD) on the host's file slots,
+ * and through them fopen, fread, fwrite, fseek, ftell, fprintf and the rest
+ * of stdio; stat, lstat (the same: the table shows no symbolic links),
+ * access, mkdir, rmdir, unlink, remove, rename (which replaces an existing
+ * file on every host), chdir, getcwd, realpath, tmpfile (a file in the
+ * current directory, removed when closed), and opendir, readdir, rewinddir
+ * and closedir from <dirent.h>. Up to 64 files are open at once (EMFILE
+ * beyond); names are at most 255 bytes and paths 4095 (ENAMETOOLONG
+ * beyond). stdio gives files opened here 64 KiB buffers. Error numbers are
+ * the C library's, the same on every host where the hosts' own answers
+ * allow.
+ *
+ * What write returns as written is in the file at once, for any other
+ * reader (the layer flushes the host's stream), so fflush and unbuffered
+ * streams deliver as they do elsewhere. A read at the end of a file sees
+ * what was written to it since, on every host. dup, dup2 and F_DUPFD make
+ * descriptors that share one position; dup2 may put a file on descriptors
+ * 0 to 2 (stdout then writes to it).
+ *
+ * access tries what it is asked about, since the table keeps no
+ * permissions: R_OK opens a file or lists a directory, W_OK opens a file
+ * for writing or makes and removes an entry in a directory; X_OK holds for
+ * directories that list and never for files (nothing is executed here).
+ * utime(path, NULL) makes a file's modification time now (it writes a byte
+ * of the file again in its place); other times, and directories, fail with
+ * ENOSYS. realpath resolves "." and ".." by name.
+ *
+ * The working directory: the table has no slot that names it, so getcwd
+ * and realpath of a relative path know it from the layer's own chdir. At
+ * the start it is the environment's PWD after a Linux process start, when
+ * PWD names the directory the run is in; elsewhere (the Windows host, an
+ * outside loader) it is known once the program has changed to an absolute
+ * path, and until then getcwd fails with ENOSYS. getcwd gives '/' between
+ * names, also after a Windows path ("C:/work/sub").
  *
  * Console: descriptors 1 and 2 write to the host's console, as without the
  * layer. stdout is fully buffered (8128 bytes), as glibc has it for all but
@@ -27,21 +52,45 @@
  * the host can open it by the name /dev/stdin (the Linux host can), a line
  * at a time; elsewhere reading it fails with EBADF.
  *
- * Ending: main(argc, argv) is called with the host's command line split at
- * every blank (argv[0] is "program"); returning from it or exit(status)
- * ends the run with that status after the atexit functions and static
- * destructors have run, in reverse order of registration. abort still ends
- * it with 1.
+ * Arguments: after a Linux process start main(argc, argv) gets the
+ * process's own vector (argv[0] the program's path). Elsewhere the host's
+ * argument text is split by the Windows C runtime's rules (blanks and tabs
+ * separate; double quotes group, and "" inside them is one quote; 2n
+ * backslashes before a quote give n, 2n+1 give n and a literal quote;
+ * other backslashes are literal) behind argv[0] "program", the name being
+ * unknown there: that is the Windows host's command line, and what the
+ * loaders that enter through tavix_elf_entry (tavix-load) quote by the same
+ * rules, so that one invocation gives one argv on every host.
+ *
+ * Environment: getenv, setenv, unsetenv, putenv and environ work within the
+ * program. It starts as the process's own environment after a Linux process
+ * start; elsewhere it starts empty, since the table has none to give.
+ *
+ * Ending: returning from main or exit(status) ends the run with that status
+ * after the atexit functions and static destructors have run, in reverse
+ * order of registration. abort still ends it with 1.
  *
  * Time: clock() counts from the start of the run (CLOCKS_PER_SEC 1000),
- * time() is the host's time of day.
+ * time() and gettimeofday are the host's time of day, clock_gettime and
+ * clock_getres know CLOCK_REALTIME (time_unix) and CLOCK_MONOTONIC
+ * (time_ns), EINVAL for other clocks. sleep, usleep, nanosleep and
+ * clock_nanosleep (also TIMER_ABSTIME) sleep on the table's sleep, in whole
+ * milliseconds (shorter ones last one), and let other threads run; nothing
+ * interrupts them. sched_yield gives the turn on. sysconf knows
+ * _SC_PAGESIZE (4096), _SC_NPROCESSORS_CONF and _SC_NPROCESSORS_ONLN (1:
+ * application threads take turns on both hosts), _SC_OPEN_MAX and
+ * _SC_CLK_TCK; other names fail with EINVAL.
  *
- * Not there: the environment (getenv always returns null: the contract has
- * none), processes (system(NULL) is 0, system, fork and exec fail), signals
- * (signal handlers run only through raise; nothing else delivers a signal),
- * hard links, permissions (mode arguments are ignored) and whether the
- * console is a terminal. The C library keeps one error number and one set of
- * streams for all threads: use it from one thread at a time. */
+ * Link and fail: pipe, symlink, chmod, fchmod, chown, fchown, truncate,
+ * ftruncate and timer_create and its kin fail with ENOSYS (no slot does
+ * what they ask); readlink fails with EINVAL (no path is a link); waitpid
+ * with ECHILD; umask changes nothing and returns 022.
+ *
+ * Not there: processes (system(NULL) is 0, system, fork and exec fail),
+ * signals (signal handlers run only through raise; nothing else delivers a
+ * signal), hard links, permissions (mode arguments are ignored) and whether
+ * the console is a terminal. The C library keeps one error number and one
+ * set of streams for all threads: use it from one thread at a time. */
 #ifndef TAVIX_STDC_H
 #define TAVIX_STDC_H
 
