@@ -33,15 +33,25 @@ void mark_last_error(const tavix_api& api) {
   ASSERT_EQ(api.fs_close(0), -1);
 }
 
+// Fills `count` slots with `file` opened for reading; each must open.
+std::vector<tavix_handle> open_many(const tavix_api& api, const std::string& file, int count) {
+  std::vector<tavix_handle> handles;
+  for (int i = 0; i < count; ++i) {
+    handles.push_back(api.fs_open(file.c_str(), "r"));
+    EXPECT_NE(handles.back(), 0u) << "open number " << i + 1 << " of " << count;
+  }
+  return handles;
+}
+
+void close_all(const tavix_api& api, const std::vector<tavix_handle>& handles) {
+  for (tavix_handle h : handles)
+    EXPECT_EQ(api.fs_close(h), 0) << "closing handle " << h;
+}
+
 TEST_F(Files, SixtyFifthOpenFailsUntilASlotIsFreed) {
   dir.write("f", "x");
   in_host([&](const tavix_api& api) {
-    std::vector<tavix_handle> handles;
-    for (int i = 0; i < kTableSize; ++i) {
-      tavix_handle h = api.fs_open(path("f").c_str(), "r");
-      ASSERT_NE(h, 0u) << i;
-      handles.push_back(h);
-    }
+    std::vector<tavix_handle> handles = open_many(api, path("f"), kTableSize);
     EXPECT_EQ(api.fs_open(path("f").c_str(), "r"), 0u);
     EXPECT_EQ(api.fs_last_error(), uint64_t{EMFILE});
     tavix_handle out = 77;
@@ -53,8 +63,7 @@ TEST_F(Files, SixtyFifthOpenFailsUntilASlotIsFreed) {
     handles[10] = api.fs_open(path("f").c_str(), "r");
     EXPECT_NE(handles[10], 0u);
     EXPECT_EQ(api.fs_open(path("f").c_str(), "r"), 0u);
-    for (tavix_handle h : handles)
-      EXPECT_EQ(api.fs_close(h), 0);
+    close_all(api, handles);
   });
 }
 
@@ -63,16 +72,14 @@ TEST_F(Files, NextRunStartsWithAnEmptyTableAndEarlierDataOnDisk) {
     tavix_handle unflushed = api.fs_open(path("f").c_str(), "w");
     ASSERT_NE(unflushed, 0u);
     EXPECT_EQ(api.fs_write("kept", 1, 4, unflushed), 4u);
-    for (int i = 1; i < kTableSize; ++i)
-      ASSERT_NE(api.fs_open(path("f").c_str(), "r"), 0u);
+    open_many(api, path("f"), kTableSize - 1);  // left open for the run's end
     EXPECT_EQ(api.fs_open(path("f").c_str(), "r"), 0u);
   });
   EXPECT_EQ(dir.read("f"), "") << "still buffered after the run";
   in_host([&](const tavix_api& api) {
     EXPECT_EQ(api.fs_last_error(), 0u);
     EXPECT_EQ(dir.read("f"), "kept");
-    for (int i = 0; i < kTableSize; ++i)
-      EXPECT_NE(api.fs_open(path("f").c_str(), "r"), 0u) << i;
+    open_many(api, path("f"), kTableSize);
   });
 }
 
@@ -417,13 +424,7 @@ TEST_F(Files, FailedCloseStillFreesTheSlot) {
     EXPECT_EQ(api.fs_last_error(), uint64_t{ENOSPC});
     EXPECT_EQ(api.fs_close(full), -1);
     EXPECT_EQ(api.fs_last_error(), uint64_t{EBADF});
-    std::vector<tavix_handle> handles;
-    for (int i = 0; i < kTableSize; ++i)
-      handles.push_back(api.fs_open(path("f").c_str(), "r"));
-    for (tavix_handle h : handles)
-      EXPECT_NE(h, 0u);
-    for (tavix_handle h : handles)
-      api.fs_close(h);
+    close_all(api, open_many(api, path("f"), kTableSize));
   });
 }
 
@@ -597,13 +598,7 @@ TEST_F(Files, ConcurrentOpensAndClosesKeepTheTableWhole) {
     std::thread worker(churn);
     churn();
     worker.join();
-    std::vector<tavix_handle> all;
-    for (int i = 0; i < kTableSize; ++i)
-      all.push_back(api.fs_open(path("f").c_str(), "r"));
-    for (auto h : all)
-      EXPECT_NE(h, 0u);
-    for (auto h : all)
-      api.fs_close(h);
+    close_all(api, open_many(api, path("f"), kTableSize));
   });
 }
 

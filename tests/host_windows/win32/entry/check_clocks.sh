@@ -18,7 +18,7 @@ for zone in UTC Asia/Kathmandu America/St_Johns Pacific/Kiritimati Pacific/Pago_
   # The tree's prefix has no display: the window's report comes first.
   line=$(TZ=$zone TAVIX_PROBE=clocks bash "$wine_run" "$prefix" "$probe" </dev/null | tr -d '\r' |
     grep -v '^TAVIX Windows: graphics initialization failed') ||
-    fail "$zone: the clock checks inside the probe failed (exit $?)"
+    fail "$zone: the clock checks inside the probe failed (exit $?): $line"
   after=$(date +%s%N)
   read -r day time weekday unix_ns <<<"$line"
   if [[ -z "${unix_ns:-}" ]]; then

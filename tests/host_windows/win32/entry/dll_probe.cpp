@@ -31,6 +31,26 @@ int32_t return_exit_code(const tavix_api* api) {
   return ExitCode;
 }
 
+// Names each check that fails on the output, where the test shows it; the
+// entry's result is 1 when any failed.
+class Checks {
+ public:
+  explicit Checks(const tavix_api* api) : api_(api) {}
+
+  void expect(bool holds, const char* what) {
+    if (holds)
+      return;
+    api_->text_write(("check failed: " + std::string(what) + "\n").c_str());
+    failed_ = true;
+  }
+
+  int32_t result() const { return failed_ ? 1 : 0; }
+
+ private:
+  const tavix_api* api_;
+  bool failed_ = false;
+};
+
 int32_t print_arguments(const tavix_api* api) {
   Api = api;
   say("[" + std::string(api->arguments) + "]");
@@ -57,13 +77,15 @@ bool follows_the_output_handle(const tavix_api* api) {
   return std::string_view(text, read) == "moved";
 }
 
-// Bits of the result name the checks that failed.
 int32_t write_text(const tavix_api* api) {
   api->text_write("a\nb");
   api->text_write("");
   api->text_write(nullptr);
-  return (api->text_style(6) == -1 ? 0 : 1) | (api->text_style(3) == 0 ? 0 : 2) |
-         (follows_the_output_handle(api) ? 0 : 4);
+  Checks checks(api);
+  checks.expect(api->text_style(6) == -1, "text_style(6) is -1");
+  checks.expect(api->text_style(3) == 0, "text_style(3) is 0");
+  checks.expect(follows_the_output_handle(api), "a new output handle is used");
+  return checks.result();
 }
 
 // Turning the main fiber back into a thread behind the scheduler's back
@@ -72,7 +94,6 @@ int32_t leave_the_fiber(const tavix_api*) {
   return ConvertFiberToThread() ? 0 : 1;
 }
 
-// Bits of the result name the checks that failed.
 int32_t read_clocks(const tavix_api* api) {
   const uint64_t first = api->time_ns();
   const uint64_t second = api->time_ns();
@@ -86,14 +107,19 @@ int32_t read_clocks(const tavix_api* api) {
               unsigned{now.second}, now.nanosecond, unsigned{now.weekday},
               static_cast<unsigned long long>(unix_ns));
   std::fflush(stdout);
+  Checks checks(api);
   // Started within the last ten seconds, however loaded the machine.
-  return (first < 10000000000ull ? 0 : 1) | (second >= first ? 0 : 2) |
-         (waited >= 2000000 ? 0 : 4) | (third - second >= waited ? 0 : 8) | (filled == 0 ? 0 : 16) |
-         (api->time_now(nullptr) == -1 ? 0 : 32) | (now.nanosecond % 1000000 == 0 ? 0 : 64) |
-         (api->tick_rate > 0 && api->time_ticks() > 0 ? 0 : 128);
+  checks.expect(first < 10000000000ull, "time_ns counts from the start of the run");
+  checks.expect(second >= first, "time_ns never goes back");
+  checks.expect(waited >= 2000000, "time_delay waits at least what was asked");
+  checks.expect(third - second >= waited, "time_delay's result is at most the time it took");
+  checks.expect(filled == 0, "time_now fills a record");
+  checks.expect(api->time_now(nullptr) == -1, "time_now(null) is -1");
+  checks.expect(now.nanosecond % 1000000 == 0, "time_now has millisecond precision");
+  checks.expect(api->tick_rate > 0 && api->time_ticks() > 0, "the tick counter runs");
+  return checks.result();
 }
 
-// Bits of the result name the checks that failed.
 int32_t read_the_table(const tavix_api* api) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(api);
   const auto zero = [bytes](std::size_t from, std::size_t to) {
@@ -105,12 +131,14 @@ int32_t read_the_table(const tavix_api* api) {
   };
   const bool reserved_zero = zero(1136, 1152) && zero(1292, 1296) && zero(1432, 1456) &&
                              zero(1512, 1520) && zero(1536, 1544);
-  return (api->size == 1576 && api->api_level == 23 ? 0 : 1) |
-         (api->display_width == 960 && api->display_height == 640 ? 0 : 2) |
-         (reserved_zero ? 0 : 4) |
-         (api->arguments != nullptr && api->text_write != nullptr && api->text_style != nullptr
-              ? 0
-              : 8);
+  Checks checks(api);
+  checks.expect(api->size == 1576 && api->api_level == 23, "size 1576, level 23");
+  checks.expect(api->display_width == 960 && api->display_height == 640, "display 960 x 640");
+  checks.expect(reserved_zero, "reserved words are zero");
+  checks.expect(api->arguments != nullptr, "the arguments are there");
+  checks.expect(api->text_write != nullptr && api->text_style != nullptr,
+                "the console slots are there");
+  return checks.result();
 }
 
 TAVIX_CALL uint64_t answer(void* argument) {
@@ -121,31 +149,36 @@ TAVIX_CALL int32_t add(uint64_t a, uint64_t b, uint64_t, uint32_t) {
   return static_cast<int32_t>(a + b);
 }
 
-// The scheduler, sync and dispatch slots reached through the table. Bits of
-// the result name the checks that failed.
+// The scheduler, sync and dispatch slots reached through the table.
 int32_t use_threads(const tavix_api* api) {
-  int32_t failed = api->thread_self() == 1 ? 0 : 1;
+  Checks checks(api);
+  checks.expect(api->thread_self() == 1, "the entry runs as thread 1");
   const tavix_handle worker = api->thread_create(answer, reinterpret_cast<void*>(41), 0);
   uint64_t result = 0;
-  failed |= worker != 0 && api->thread_join(worker, &result) == 0 && result == 42 ? 0 : 2;
+  checks.expect(worker != 0 && api->thread_join(worker, &result) == 0 && result == 42,
+                "a thread is created and joined with its result");
   const tavix_handle mutex = api->mutex_create();
-  failed |=
-      api->mutex_lock(mutex) == 0 && api->mutex_unlock(mutex) == 0 && api->mutex_destroy(mutex) == 0
-          ? 0
-          : 4;
+  checks.expect(api->mutex_lock(mutex) == 0 && api->mutex_unlock(mutex) == 0 &&
+                    api->mutex_destroy(mutex) == 0,
+                "a mutex is locked, unlocked and destroyed");
   const uint64_t request = api->dispatch_submit(add, 2, 3, 0, 0);
   api->runtime_sleep(1);  // the scheduler's sleep: it serves main work
   int32_t sum = 0;
-  failed |= request != 0 && api->dispatch_wait(request, 0, &sum) == 1 && sum == 5 ? 0 : 8;
-  return failed;
+  checks.expect(request != 0 && api->dispatch_wait(request, 0, &sum) == 1 && sum == 5,
+                "a dispatch request is served by the sleep slot");
+  return checks.result();
 }
 
 // The entry starts from the default floating-point control state, whatever
-// the carrier left (main spoils it first). Bits name the failed checks.
-int32_t read_float_control(const tavix_api*) {
+// the carrier left (main spoils it first).
+int32_t read_float_control(const tavix_api* api) {
   uint16_t x87_control = 0;
   asm volatile("fnstcw %0" : "=m"(x87_control));
-  return ((_mm_getcsr() & ~0x3Fu) == 0x1F80 ? 0 : 1) | (x87_control == 0x037F ? 0 : 2);
+  const unsigned mxcsr = _mm_getcsr();
+  Checks checks(api);
+  checks.expect((mxcsr & ~0x3Fu) == 0x1F80, "MXCSR control is 0x1F80");
+  checks.expect(x87_control == 0x037F, "the x87 control word is 0x037F");
+  return checks.result();
 }
 
 void spoil_float_control() {
@@ -161,19 +194,21 @@ MEMORY_BASIC_INFORMATION query(const void* address) {
 }
 
 // The first block of a fresh region sits right after its 32-byte header, at
-// the start of the reservation. Bits of the result name the failed checks.
+// the start of the reservation.
 int32_t use_heap_pages(const tavix_api* api) {
+  Checks checks(api);
   auto* block = static_cast<char*>(api->heap_alloc(100000));
+  checks.expect(block != nullptr, "a block of 100000 bytes is given");
   if (block == nullptr)
-    return 1;
+    return checks.result();
   std::memset(block, 0x5A, 100000);
   const MEMORY_BASIC_INFORMATION held = query(block);
-  int32_t failed = 0;
-  failed |= held.AllocationBase == block - 32 ? 0 : 2;
-  failed |= held.State == MEM_COMMIT && held.Protect == PAGE_READWRITE ? 0 : 4;
-  failed |= api->heap_free(block) == 0 ? 0 : 8;
-  failed |= query(held.AllocationBase).State == MEM_FREE ? 0 : 16;
-  return failed;
+  checks.expect(held.AllocationBase == block - 32, "the block starts its reservation");
+  checks.expect(held.State == MEM_COMMIT && held.Protect == PAGE_READWRITE,
+                "its pages are committed read-write");
+  checks.expect(api->heap_free(block) == 0, "heap_free gives 0");
+  checks.expect(query(held.AllocationBase).State == MEM_FREE, "the freed region goes back");
+  return checks.result();
 }
 
 // The region goes back to the system behind the heap's back, so that the

@@ -124,38 +124,38 @@ TEST(ExitCodes, TheApplicationsCodeOrOneWhenCleanUpFails) {
   EXPECT_EQ(failed.exit_code, 1u);
 }
 
-TEST(Console, WritesExactlyTheBytesAndNoStyleOnAPipe) {
-  const ProbeResult result = run_probe("text");
-  EXPECT_EQ(result.output, "a\nb");
-  EXPECT_EQ(result.exit_code, 0u) << "1: text_style(6) was not -1; 2: text_style(3) was not 0; "
-                                     "4: a new output handle was not used";
+// Cases that check inside the entry and name each check that failed on
+// the output, after what the case itself writes.
+struct CheckCase {
+  const char* probe;
+  const char* output;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+  *out << c.probe;
 }
 
-TEST(Table, HeaderValuesAndReservedWordsAreSet) {
-  const ProbeResult result = run_probe("table");
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.exit_code, 0u) << "bits: 1 size or level, 2 display size, 4 reserved words, "
-                                     "8 arguments or console slots";
+class InsideTheEntry : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(InsideTheEntry, EveryCheckHolds) {
+  const ProbeResult result = run_probe(GetParam().probe);
+  EXPECT_EQ(result.output, GetParam().output);
+  EXPECT_EQ(result.exit_code, 0u);
 }
 
-TEST(Table, ThreadSyncAndDispatchSlotsServeTheApplication) {
-  const ProbeResult result = run_probe("threads");
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.exit_code, 0u) << "bits: 1 thread_self, 2 create and join, 4 mutex, "
-                                     "8 dispatch served by the sleep slot";
-}
-
-TEST(Table, TheEntryStartsFromTheDefaultFloatingPointControl) {
-  const ProbeResult result = run_probe("float_control");
-  EXPECT_EQ(result.exit_code, 0u) << "bits: 1 MXCSR control, 2 x87 control word";
-}
-
-TEST(HeapPages, AreCommittedWhileHeldAndReleasedWhenFree) {
-  const ProbeResult result = run_probe("heap_pages");
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.exit_code, 0u) << "bits: 1 no block, 2 not at the reservation's start, "
-                                     "4 not committed read-write, 8 free refused, 16 still held";
-}
+INSTANTIATE_TEST_SUITE_P(Slots, InsideTheEntry,
+                         ::testing::Values(
+                             // Exactly the bytes, and no style on a pipe.
+                             CheckCase{"text", "a\nb"},
+                             // The header values and the reserved words.
+                             CheckCase{"table", ""},
+                             // The thread, sync and dispatch slots serve the application.
+                             CheckCase{"threads", ""},
+                             // The entry starts from the default floating-point control.
+                             CheckCase{"float_control", ""},
+                             // The heap's pages are committed while held and released when free.
+                             CheckCase{"heap_pages", ""}),
+                         [](const auto& info) { return std::string(info.param.probe); });
 
 TEST(HeapPages, AFailedReleaseIsReportedAndKeepsTheExitCode) {
   const std::string reports =
