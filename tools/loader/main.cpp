@@ -4,17 +4,25 @@
 // default the libqorven.so beside the application, else the loader's own),
 // and runs its tavix_elf_entry under that host's TavixRun with the
 // arguments after APPLICATION. The exit code is the application's; a file
-// the loader refuses gives one line on stderr and exit code 1.
+// the loader refuses gives one line on stderr and exit code 1. When the
+// environment variable TAVIX_CAPTURE names a folder, the application runs
+// under the capture layer, which reads that folder's request and writes
+// what it keeps there (the tavix command's shot, record, play, test and
+// trace).
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "application.h"
 #include "argument_line.h"
 #include "host.h"
+#include "interposer.h"
 #include "mapping.h"
+#include "posix_capture_folder.h"
 
 namespace tavix_load {
 namespace {
@@ -25,11 +33,23 @@ struct Options {
   int first_argument = 0;  // argv index of the application's path
 };
 
-// The mapped application's entry, for the loader's own entry to call.
+// The mapped application's entry, for the loader's own entry to call, and
+// the capture folder the environment names, if any.
 tavix_entry Application = nullptr;
+std::unique_ptr<tavix_capture::CaptureFolder> Capture;
 
+// Under a capture the application gets the capture layer's table.
 TAVIX_CALL int32_t enter_application(const tavix_api* api) {
-  return Application(api);
+  if (Capture == nullptr)
+    return Application(api);
+  std::optional<tavix_capture::Interposer> interposer;
+  try {
+    interposer.emplace(*api, *Capture, tavix_capture::HostKind::kLinux);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tavix-load: capture: %s\n", error.what());
+    return 1;
+  }
+  return interposer->finish(Application(interposer->table()));
 }
 
 // The first libqorven.so beside the application (its $ORIGIN), beside the
@@ -65,6 +85,7 @@ bool parse_options(int argc, char** argv, Options& options) {
 }
 
 int load_and_run(const Options& options, int argc, char** argv) {
+  Capture = capture_folder_from_environment();
   std::vector<uint8_t> bytes = read_application(options.application);
   tavix_elf::ElfFile file = tavix_elf::check_elf_file(bytes);
   tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
