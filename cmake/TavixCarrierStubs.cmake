@@ -24,7 +24,8 @@ include(ExternalProject)
 set(TAVIX_CARRIER_DIR ${CMAKE_BINARY_DIR}/lib/tavix/carrier)
 set(TAVIX_WINDOWS_HOST ${CMAKE_BINARY_DIR}/lib/tavix/windows/qorven.dll)
 set(_tavix_stubs ${TAVIX_CARRIER_DIR}/tavix-carrier-console.exe
-                 ${TAVIX_CARRIER_DIR}/tavix-carrier-gui.exe)
+                 ${TAVIX_CARRIER_DIR}/tavix-carrier-gui.exe
+                 ${TAVIX_CARRIER_DIR}/tavix-carrier-capture.exe)
 ExternalProject_Add(
   tavix_carrier_stubs
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -33,7 +34,7 @@ ExternalProject_Add(
              -DCMAKE_BUILD_TYPE=Release -DTAVIX_BUILD_TESTS=OFF -DTAVIX_BUILD_BENCH=OFF
              -DTAVIX_CARRIER_OUTPUT_DIR=${TAVIX_CARRIER_DIR}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tavix-carrier-console
-                tavix-carrier-gui qorven
+                tavix-carrier-gui tavix-carrier-capture qorven
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib/tavix/windows
   COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/bin/qorven.dll ${TAVIX_WINDOWS_HOST}
   BUILD_ALWAYS ON

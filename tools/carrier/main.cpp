@@ -20,6 +20,14 @@
 #include "report.h"
 #include "self_file.h"
 
+#if defined(TAVIX_CARRIER_CAPTURE)
+#include <cstdio>
+#include <optional>
+
+#include "interposer.h"
+#include "win32_capture_folder.h"
+#endif
+
 namespace tavix_carrier {
 namespace {
 
@@ -58,13 +66,43 @@ Launch map_carried_application(const std::wstring& program) {
   return {reinterpret_cast<tavix_entry>(prepared.entry), carried.required_services};
 }
 
+#if defined(TAVIX_CARRIER_CAPTURE)
+// The capturing carrier hands the application the capture layer's table
+// when the environment names a run's folder.
+tavix_entry Application = nullptr;
+std::unique_ptr<tavix_capture::CaptureFolder> Capture;
+
+TAVIX_CALL int32_t enter_captured(const tavix_api* api) {
+  if (Capture == nullptr)
+    return Application(api);
+  std::optional<tavix_capture::Interposer> interposer;
+  try {
+    interposer.emplace(*api, *Capture, tavix_capture::HostKind::kWindows);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tavix carrier: capture: %s\n", error.what());
+    return 1;
+  }
+  return interposer->finish(Application(interposer->table()));
+}
+
+tavix_entry entry_for(tavix_entry application) {
+  Application = application;
+  Capture = capture_folder_from_environment();
+  return enter_captured;
+}
+#else
+tavix_entry entry_for(tavix_entry application) {
+  return application;
+}
+#endif
+
 int run(const std::wstring& program) {
   Launch launch = map_carried_application(program);
   TavixRunFunction tavix_run = load_host(program);
   // As linux_main builds it: the start-up's needs and the application's own.
   const tavix_descriptor descriptor =
       tavix_startup_descriptor(launch.required_services | SERVICES_STARTUP);
-  return tavix_run(launch.entry, &descriptor);
+  return tavix_run(entry_for(launch.entry), &descriptor);
 }
 
 }  // namespace
