@@ -14,6 +14,11 @@ void add_watch_command(CommandLine& line);
 void add_pack_command(CommandLine& line);
 void add_bundle_command(CommandLine& line);
 void add_info_command(CommandLine& line);
+void add_shot_command(CommandLine& line);
+void add_record_command(CommandLine& line);
+void add_play_command(CommandLine& line);
+void add_test_command(CommandLine& line);
+void add_trace_command(CommandLine& line);
 void add_doctor_command(CommandLine& line);
 
 void add_all_commands(CommandLine& line);

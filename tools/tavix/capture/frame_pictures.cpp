@@ -1,0 +1,44 @@
+#include "frame_pictures.h"
+
+#include <algorithm>
+
+#include "failure.h"
+#include "replace_file.h"
+
+namespace tavix_cli {
+
+std::vector<tavix_capture::FrameRange> frame_ranges_option(const std::string& name,
+                                                           const std::string& text) {
+  try {
+    return tavix_capture::parse_frame_ranges(text);
+  } catch (const tavix_capture::RequestError& error) {
+    throw Failure(name + ": " + error.what());
+  }
+}
+
+uint64_t last_frame(const std::vector<tavix_capture::FrameRange>& ranges) {
+  uint64_t last = 0;
+  for (const tavix_capture::FrameRange& range : ranges)
+    last = std::max(last, range.last);
+  return last;
+}
+
+tavix_media::Picture picture_of(const tavix_capture::Frame& frame) {
+  return {tavix_capture::kFrameWidth, tavix_capture::kFrameHeight, frame.pixels};
+}
+
+void write_picture(const std::filesystem::path& path, const tavix_capture::Frame& frame) {
+  try {
+    tavix_media::write_png(path, picture_of(frame));
+  } catch (const tavix_media::MediaError& error) {
+    throw Failure(error.what());
+  }
+}
+
+void require_complete(const CaptureResult& result, uint64_t last) {
+  if (!result.complete)
+    throw Failure("the application ended after " + std::to_string(result.presents) +
+                  " presents, before frame " + std::to_string(last));
+}
+
+}  // namespace tavix_cli

@@ -1,0 +1,33 @@
+// What the capturing subcommands share beyond running: frame numbers given
+// on the command line, frames as pictures, and the check that the
+// application got as far as asked.
+#ifndef TAVIX_TOOLS_TAVIX_CAPTURE_FRAME_PICTURES_H
+#define TAVIX_TOOLS_TAVIX_CAPTURE_FRAME_PICTURES_H
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "capture_request.h"
+#include "capture_run.h"
+#include "frame_stream.h"
+#include "png_file.h"
+
+namespace tavix_cli {
+
+// "10,20-30" of option `name`; throws Failure naming the option.
+std::vector<tavix_capture::FrameRange> frame_ranges_option(const std::string& name,
+                                                           const std::string& text);
+uint64_t last_frame(const std::vector<tavix_capture::FrameRange>& ranges);
+
+tavix_media::Picture picture_of(const tavix_capture::Frame& frame);
+// As PNG, whole or not at all; throws Failure.
+void write_picture(const std::filesystem::path& path, const tavix_capture::Frame& frame);
+
+// Throws Failure when the application ended before presenting frame `last`.
+void require_complete(const CaptureResult& result, uint64_t last);
+
+}  // namespace tavix_cli
+
+#endif

@@ -1,0 +1,63 @@
+// tavix trace APP [--slots FAMILY,...] [-o FILE]: runs the application as
+// tavix run does and lists every call it makes through the table: the
+// calling thread, the slot, its arguments and its result, in the order the
+// calls return. The exit status is the application's.
+#include <iostream>
+#include <memory>
+
+#include "capture_options.h"
+#include "commands.h"
+#include "failure.h"
+#include "replace_file.h"
+#include "slot_families.h"
+
+namespace tavix_cli {
+namespace {
+
+struct TraceOptions {
+  std::string application;
+  bool windows = false;
+  std::string slots = "all";
+  std::string output;
+};
+
+int trace(const TraceOptions& options, const std::vector<std::string>& arguments) {
+  tavix_capture::CaptureRequest request;
+  request.show = true;
+  std::string unknown;
+  std::optional<uint32_t> families = tavix_capture::parse_families(options.slots, unknown);
+  if (!families)
+    throw Failure("--slots: unknown family '" + unknown +
+                  "' (families: " + tavix_capture::family_names() + ", or all)");
+  request.trace_families = *families;
+  CaptureRun run(request, {});
+  const CaptureResult result = run.run({options.application, options.windows, arguments});
+  const std::string lines = run.file(tavix_capture::kTraceFile);
+  if (options.output.empty()) {
+    std::cout << lines << std::flush;
+  } else {
+    try {
+      tavix_media::replace_file(options.output, lines);
+    } catch (const tavix_media::MediaError& error) {
+      throw Failure(error.what());
+    }
+  }
+  return result.returned.value_or(0);
+}
+
+}  // namespace
+
+void add_trace_command(CommandLine& line) {
+  auto options = std::make_shared<TraceOptions>();
+  CLI::App* command = line.add(
+      "trace", "Run the application and list every call it makes through the table",
+      [options, &line] { return trace(*options, line.passed_on()); }, PassOn::kAfterDoubleDash);
+  command->add_option("APP", options->application, "The application file, or a packed APP.exe")
+      ->required();
+  command->add_flag("--windows", options->windows, "Under the Windows host (under Wine)");
+  command->add_option("--slots", options->slots,
+                      "Only these families: " + tavix_capture::family_names() + " (default all)");
+  command->add_option("-o,--output", options->output, "The trace into FILE, not standard output");
+}
+
+}  // namespace tavix_cli
