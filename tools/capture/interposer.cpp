@@ -202,6 +202,24 @@ void install_audio(State& state) {
     state.audio->install_virtual(state.table);
 }
 
+void install_all(State& state, HostKind kind) {
+  if (state.request.fixed_step_ms != 0) {
+    state.clock.emplace(uint64_t{state.request.fixed_step_ms} * 1000000);
+    state.clock->install(state.table, *state.host);
+  }
+  state.now = state.table.time_ns;
+  if (!state.request.frames.empty())
+    install_frames(state, kind);
+  install_input(state);
+  install_audio(state);
+  state.table.gfx_present = captured_present;
+  if (state.request.trace_families != 0) {
+    state.trace_file = new_file(*state.folder, kTraceFile);
+    state.trace.emplace(*state.trace_file, *state.host, state.request.trace_families);
+    state.trace->install(state.table);
+  }
+}
+
 }  // namespace
 
 Interposer::Interposer(const tavix_api& host, CaptureFolder& folder, HostKind kind)
@@ -212,20 +230,11 @@ Interposer::Interposer(const tavix_api& host, CaptureFolder& folder, HostKind ki
   state.request = parse_request(folder_file(folder, kRequestFile));
   std::memcpy(&state.table, &host, sizeof state.table);
   Active = &state;
-  if (state.request.fixed_step_ms != 0) {
-    state.clock.emplace(uint64_t{state.request.fixed_step_ms} * 1000000);
-    state.clock->install(state.table, host);
-  }
-  state.now = state.table.time_ns;
-  if (!state.request.frames.empty())
-    install_frames(state, kind);
-  install_input(state);
-  install_audio(state);
-  state.table.gfx_present = captured_present;
-  if (state.request.trace_families != 0) {
-    state.trace_file = new_file(folder, kTraceFile);
-    state.trace.emplace(*state.trace_file, host, state.request.trace_families);
-    state.trace->install(state.table);
+  try {
+    install_all(state, kind);
+  } catch (...) {
+    Active = nullptr;
+    throw;
   }
 }
 
