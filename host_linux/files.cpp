@@ -22,7 +22,6 @@ std::atomic<uint64_t> LastError{0};
 namespace {
 
 constexpr size_t kFileSlots = 64;
-constexpr int kMappedErrors = 95;
 
 // A slot is reserved while its stream is being opened (so that a slow open
 // neither holds the lock nor loses its slot), counts the slots that are using
@@ -37,27 +36,6 @@ struct FileSlot {
 std::array<FileSlot, kFileSlots> Files;
 std::mutex FilesLock;
 std::condition_variable FilesIdle;
-
-constexpr std::array<tavix_status, kMappedErrors> kErrorStatus = [] {
-  std::array<tavix_status, kMappedErrors> table{};
-  table.fill(EFI_DEVICE_ERROR);
-  auto map = [&table](int error, tavix_status status) { table[error - 1] = status; };
-  map(EPERM, EFI_ACCESS_DENIED);
-  map(ENOENT, EFI_NOT_FOUND);
-  map(ENOMEM, EFI_OUT_OF_RESOURCES);
-  map(EACCES, EFI_ACCESS_DENIED);
-  map(EEXIST, EFI_ALREADY_STARTED);
-  map(ENOTDIR, EFI_NOT_FOUND);
-  map(EINVAL, EFI_INVALID_PARAMETER);
-  map(ENFILE, EFI_OUT_OF_RESOURCES);
-  map(EMFILE, EFI_OUT_OF_RESOURCES);
-  map(ENOSPC, EFI_VOLUME_FULL);
-  map(EROFS, EFI_WRITE_PROTECTED);
-  map(ENAMETOOLONG, EFI_BAD_BUFFER_SIZE);
-  map(EOVERFLOW, EFI_BAD_BUFFER_SIZE);
-  map(EOPNOTSUPP, EFI_UNSUPPORTED);
-  return table;
-}();
 
 FILE* stream_of(tavix_handle handle) {
   return reinterpret_cast<FILE*>(handle);
@@ -398,24 +376,8 @@ TAVIX_CALL uint64_t fs_last_error() {
 
 }  // namespace
 
-int files_error_number(int error) {
-  return error > 0 ? error : EIO;
-}
-
 void files_fail(int error) {
   LastError = static_cast<uint64_t>(files_error_number(error));
-}
-
-tavix_status files_status(int error) {
-  if (error == 0)
-    return EFI_SUCCESS;
-  if (error < 1 || error > kMappedErrors)
-    return EFI_DEVICE_ERROR;
-  return kErrorStatus[error - 1];
-}
-
-tavix_status files_failure_status() {
-  return files_status(files_error_number(errno));
 }
 
 // Streams an earlier run left open are closed, so that every run starts

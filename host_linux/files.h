@@ -19,7 +19,8 @@ int files_error_number(int error);
 // Records the error number of a failed call in LastError.
 void files_fail(int error);
 
-// The status value of an error number; 0 gives EFI_SUCCESS.
+// The status value of an error number; 0 gives EFI_SUCCESS (the table is in
+// fs_errors.cpp).
 tavix_status files_status(int error);
 
 // The status value of a call that has just failed, from errno.

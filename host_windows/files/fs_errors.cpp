@@ -1,79 +1,64 @@
-// The three translation tables of the Windows file slots.
+// The translation tables of the Windows file slots.
 #include "fs_errors.h"
 
-#include <array>
+#include "host_common/status_table.h"
 
 namespace qorven {
 
 namespace {
 
-constexpr int kOpenTableEntries = 28;
+// The numbers msvcrt's open and mkdir can give.
+constexpr StatusTable<28> kOpenStatus{
+    {kErrorPermission, EFI_ACCESS_DENIED},
+    {kErrorAccess, EFI_ACCESS_DENIED},
+    {kErrorNoEntry, EFI_NOT_FOUND},
+    {kErrorNoMemory, EFI_OUT_OF_RESOURCES},
+    {kErrorTooManyFiles, EFI_OUT_OF_RESOURCES},
+    {kErrorExists, EFI_ALREADY_STARTED},
+    {kErrorInvalid, EFI_INVALID_PARAMETER},
+    {kErrorNoSpace, EFI_VOLUME_FULL},
+};
 
-constexpr std::array<tavix_status, kOpenTableEntries> kOpenStatus = [] {
-  std::array<tavix_status, kOpenTableEntries> table{};
-  table.fill(EFI_DEVICE_ERROR);
-  auto map = [&table](int error, tavix_status status) { table[error - 1] = status; };
-  map(kErrorPermission, EFI_ACCESS_DENIED);
-  map(kErrorAccess, EFI_ACCESS_DENIED);
-  map(kErrorNoEntry, EFI_NOT_FOUND);
-  map(kErrorNoMemory, EFI_OUT_OF_RESOURCES);
-  map(kErrorTooManyFiles, EFI_OUT_OF_RESOURCES);
-  map(kErrorExists, EFI_ALREADY_STARTED);
-  map(kErrorInvalid, EFI_INVALID_PARAMETER);
-  map(kErrorNoSpace, EFI_VOLUME_FULL);
-  return table;
-}();
+// What FsError records for any failed call.
+constexpr StatusTable<kErrorValueOverflow> kLastErrorStatus{
+    {kErrorPermission, EFI_ACCESS_DENIED},
+    {kErrorAccess, EFI_ACCESS_DENIED},
+    {kErrorExists, EFI_ACCESS_DENIED},
+    {kErrorNoEntry, EFI_NOT_FOUND},
+    {kErrorBadDescriptor, EFI_INVALID_PARAMETER},
+    {kErrorInvalid, EFI_INVALID_PARAMETER},
+    {kErrorValueOverflow, EFI_INVALID_PARAMETER},
+    {kErrorNoMemory, EFI_OUT_OF_RESOURCES},
+    {kErrorTooManyFiles, EFI_OUT_OF_RESOURCES},
+    {kErrorNoSpace, EFI_VOLUME_FULL},
+};
+
+// The system codes of a failed find or attribute call.
+constexpr StatusTable<kWin32DirectoryInvalid> kPathStatus{
+    {kWin32FileNotFound, EFI_NOT_FOUND},
+    {kWin32PathNotFound, EFI_NOT_FOUND},
+    {kWin32DirectoryInvalid, EFI_NOT_FOUND},
+    {kWin32AccessDenied, EFI_ACCESS_DENIED},
+    {kWin32NotEnoughMemory, EFI_OUT_OF_RESOURCES},
+    {kWin32OutOfMemory, EFI_OUT_OF_RESOURCES},
+    {kWin32InvalidParameter, EFI_INVALID_PARAMETER},
+    {kWin32InvalidName, EFI_INVALID_PARAMETER},
+    {kWin32BufferOverflow, EFI_BAD_BUFFER_SIZE},
+    {kWin32FilenameTooLong, EFI_BAD_BUFFER_SIZE},
+};
 
 }  // namespace
 
 tavix_status fs_error_status(int error) {
-  switch (error) {
-    case kErrorPermission:
-    case kErrorAccess:
-    case kErrorExists:
-      return EFI_ACCESS_DENIED;
-    case kErrorNoEntry:
-      return EFI_NOT_FOUND;
-    case kErrorBadDescriptor:
-    case kErrorInvalid:
-    case kErrorValueOverflow:
-      return EFI_INVALID_PARAMETER;
-    case kErrorNoMemory:
-    case kErrorTooManyFiles:
-      return EFI_OUT_OF_RESOURCES;
-    case kErrorNoSpace:
-      return EFI_VOLUME_FULL;
-    default:
-      return EFI_DEVICE_ERROR;
-  }
+  return kLastErrorStatus[error];
 }
 
 tavix_status fs_open_status(int error) {
-  if (error < 1 || error > kOpenTableEntries)
-    return EFI_DEVICE_ERROR;
-  return kOpenStatus[static_cast<size_t>(error - 1)];
+  return kOpenStatus[error];
 }
 
 tavix_status path_error(uint32_t code) {
-  switch (code) {
-    case kWin32FileNotFound:
-    case kWin32PathNotFound:
-    case kWin32DirectoryInvalid:
-      return EFI_NOT_FOUND;
-    case kWin32AccessDenied:
-      return EFI_ACCESS_DENIED;
-    case kWin32NotEnoughMemory:
-    case kWin32OutOfMemory:
-      return EFI_OUT_OF_RESOURCES;
-    case kWin32InvalidParameter:
-    case kWin32InvalidName:
-      return EFI_INVALID_PARAMETER;
-    case kWin32BufferOverflow:
-    case kWin32FilenameTooLong:
-      return EFI_BAD_BUFFER_SIZE;
-    default:
-      return EFI_DEVICE_ERROR;
-  }
+  return kPathStatus[code];
 }
 
 int fs_rename_error(uint32_t code) {
