@@ -1,5 +1,13 @@
-// What GCC's C++ runtime expects from glibc, supplied for newlib.
+// What GCC's C++ runtime expects from glibc, supplied for newlib, and the
+// end of an uncaught exception.
+#include <stdio.h>
 #include <stdlib.h>
+
+#include <cxxabi.h>
+#include <exception>
+#include <typeinfo>
+
+#include "runtime.h"
 
 extern "C" {
 
@@ -20,9 +28,35 @@ int _dl_find_object(void*, void*) {
 
 }  // extern "C"
 
-// An uncaught exception ends the run through abort without extra output.
+namespace {
+
+// What an exception says of itself, when it is a standard one.
+const char* exception_text() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+// An uncaught exception names its type and what() in one line, then ends
+// the process as a crash, whose report shows where it was thrown.
 namespace __gnu_cxx {
 void __verbose_terminate_handler() {
-  abort();
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  if (type == nullptr)
+    tavix_app::crash("C++ runtime: terminate called without an active exception\n");
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+  const char* name = status == 0 && readable != nullptr ? readable : type->name();
+  const char* text = exception_text();
+  static char message[1024];
+  snprintf(message, sizeof message, "C++ runtime: uncaught exception of type %s%s%s\n", name,
+           text != nullptr ? ": " : "", text != nullptr ? text : "");
+  tavix_app::crash(message);
 }
 }  // namespace __gnu_cxx

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "runtime.h"
+#include "trap_tags.h"
 
 extern "C" {
 // Bounds that the application's link layout provides.
@@ -55,13 +56,14 @@ tavix_handle current_thread() {
 }
 
 // Where the exit target cannot be used, the run cannot return. A Linux
-// process start leaves the system's ending; elsewhere the process ends on
-// an illegal instruction, which every system turns into a fault that ends
-// it (Windows: an unhandled exception), since there is no call for it.
+// process start leaves the system's ending; elsewhere there is no call for
+// it, and a tagged trap asks the host's fault reporter to end the process
+// with the status (without one, the illegal instruction still ends it).
 [[noreturn]] void end_process(int status) {
   if (ProcessExit != nullptr)
     ProcessExit(status);
-  __builtin_trap();
+  asm volatile("ud2\n\t.ascii \"TVX\"\n\t.byte %c0" : : "i"(TAVIX_TRAP_EXIT), "D"(status));
+  __builtin_unreachable();
 }
 
 // `size` is read on its own: a table that says it is short may end there,
@@ -126,6 +128,13 @@ void fail(const char* message) {
   end_run(1);
 }
 
+void crash(const char* message) {
+  if (ExitArmed)
+    Api->text_write(message);
+  asm volatile("ud2\n\t.ascii \"TVX\"\n\t.byte %c0" : : "i"(TAVIX_TRAP_ABORT));
+  __builtin_unreachable();
+}
+
 void end_run(int status) {
   if (!ExitArmed || current_thread() != ArmedThread)
     end_process(status);
@@ -138,7 +147,7 @@ void end_run(int status) {
 extern "C" {
 
 void abort(void) {
-  tavix_app::fail("C++ runtime: abort\n");
+  tavix_app::crash("C++ runtime: abort\n");
 }
 
 // Weak: the standard C layer ends the run with the status instead.

@@ -6,12 +6,16 @@
     .globl _start
     .type _start, @function
 _start:
+    /* The outermost frame: debuggers and stack walks end here. */
+    .cfi_startproc
+    .cfi_undefined rip
     xorl %ebp, %ebp
     movq %rsp, %rdi
     andq $-16, %rsp
     call linux_main
     movl %eax, %edi
     call linux_exit_process
+    .cfi_endproc
     .size _start, . - _start
 
     .globl linux_exit_process

@@ -37,5 +37,9 @@ bool workers_shutdown();
 void dispatch_discard_all();
 void files_reset();
 void paths_reset();
+void fault_reports_install();
+void fault_reports_remove();
+// The calling worker's alternate stack for fault reports.
+void fault_reports_worker(uint64_t slot);
 
 }  // namespace qorven

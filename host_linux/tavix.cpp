@@ -46,6 +46,11 @@ bool clock_fill(Run& run) {
   return true;
 }
 
+bool fault_reports_start(Run&) {
+  fault_reports_install();
+  return true;
+}
+
 bool multimedia_fill_table(Run& run) {
   run.offered |= tavix_linux_multimedia_init(&run.api);
   return true;
@@ -74,9 +79,12 @@ constexpr Subsystem kDispatch{dispatch_discard_all, fill_slots<Run, dispatch_fil
                               always_ends<Run, dispatch_discard_all>};
 constexpr Subsystem kMultimedia{nullptr, multimedia_fill_table, nullptr,
                                 always_ends<Run, tavix_linux_multimedia_cleanup>};
-constexpr const Subsystem* kSubsystems[] = {&kThreads, &kCore,     &kConsole,   &kHeap,
-                                            &kInert,   &kClock,    &kFiles,     &kPaths,
-                                            &kSync,    &kDispatch, &kMultimedia};
+// Last to end: workers that outlive a failed shutdown are still reported.
+constexpr Subsystem kFaultReports{nullptr, nullptr, fault_reports_start,
+                                  always_ends<Run, fault_reports_remove>};
+constexpr const Subsystem* kSubsystems[] = {&kThreads, &kCore,     &kConsole,    &kHeap,
+                                            &kInert,   &kClock,    &kFiles,      &kPaths,
+                                            &kSync,    &kDispatch, &kMultimedia, &kFaultReports};
 
 void report_incompatible(const Run&, bool, const tavix_descriptor*) {
   std::fputs("TAVIX Linux runtime incompatible with application\n", stderr);

@@ -111,6 +111,7 @@ void* thread_start(void* argument) {
   auto* record = static_cast<HostThread*>(argument);
   CurrentThread = record->slot;
   CurrentThreadHandle = record->handle;
+  fault_reports_worker(record->slot);
   uint64_t result = 0;
   if (worker_wait_turn() == 0)
     result = record->entry(record->argument);
