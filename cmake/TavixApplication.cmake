@@ -103,11 +103,11 @@ function(tavix_add_application name)
   if(ARG_OUTPUT_DIRECTORY)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
   endif()
-  # The unwind tables keep ld's name during the link (so that ld drops the
-  # records of discarded code); start registers them under their own name.
   add_custom_command(
     TARGET ${name} POST_BUILD
-    COMMAND ${TAVIX_OBJCOPY} --rename-section .eh_frame=.tavix_eh_frame $<TARGET_FILE:${name}>
+    COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${TAVIX_OBJCOPY} -DREADELF=${TAVIX_READELF}
+            -DAPPLICATION=$<TARGET_FILE:${name}>
+            -P ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixUnwindSections.cmake
     COMMAND ${CMAKE_COMMAND} -DREADELF=${TAVIX_READELF} -DAPPLICATION=$<TARGET_FILE:${name}>
             -P ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckExports.cmake
     COMMAND bash ${_TAVIX_APPLICATION_CMAKE_DIR}/TavixCheckPortable.sh ${TAVIX_OBJDUMP}

@@ -9,5 +9,6 @@ install(EXPORT TavixTargets NAMESPACE Tavix:: DESTINATION ${TAVIX_PACKAGE_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/TavixConfig.cmake
               ${CMAKE_CURRENT_LIST_DIR}/TavixApplication.cmake
               ${CMAKE_CURRENT_LIST_DIR}/TavixCheckExports.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/TavixUnwindSections.cmake
               ${CMAKE_CURRENT_LIST_DIR}/TavixCheckPortable.sh
         DESTINATION ${TAVIX_PACKAGE_DIR})

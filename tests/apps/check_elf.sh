@@ -37,7 +37,11 @@ services_type=$(nm "$app" | awk '$3 == "tavix_app_required_services" {print $2}'
 
 sections=$(readelf -S -W "$app")
 grep -q ' \.tavix_eh_frame ' <<<"$sections" || fail "no .tavix_eh_frame"
-! grep -q ' \.eh_frame ' <<<"$sections" || fail "a plain .eh_frame is left"
+# Debuggers' copy of the tables is not loaded, and lies where the loaded one does.
+eh_frame=$(awk '$2 == ".eh_frame" {print $4, $8}' <<<"$sections")
+tavix_eh_frame=$(awk '$2 == ".tavix_eh_frame" {print $4}' <<<"$sections")
+[[ "$eh_frame" == "$tavix_eh_frame 0" || "$eh_frame" == "$tavix_eh_frame " ]] ||
+  fail "the plain .eh_frame is loaded or elsewhere: '$eh_frame'"
 
 if (($#)); then
   read -r address size < <(awk '$2 == ".tavix_init_array" {print $4, $6}' <<<"$sections")

@@ -25,6 +25,7 @@ FRAME void crash_null_write() {
 }
 FRAME void crash_null_call() {
   NoFunction();
+  Zero = 0;  // not a tail call: this frame stays on the stack
 }
 FRAME void crash_illegal() {
   __builtin_trap();
@@ -80,9 +81,8 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {"null_write", caller_null_write}, {"null_call", caller_null_call},
-    {"illegal", caller_illegal},       {"divide", caller_divide},
-    {"recursion", caller_recursion},   {"abort", caller_abort},
+    {"null_write", caller_null_write}, {"null_call", caller_null_call}, {"illegal", caller_illegal},
+    {"divide", caller_divide},         {"recursion", caller_recursion}, {"abort", caller_abort},
     {"uncaught", caller_uncaught},
 };
 

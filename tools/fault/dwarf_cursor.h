@@ -82,22 +82,49 @@ class DwarfCursor {
     uint64_t field = reinterpret_cast<uint64_t>(at_);
     uint64_t value = 0;
     switch (encoding & kEncodingFormatMask) {
-      case 0x00: value = u64(); break;
-      case 0x01: value = uleb(); break;
-      case 0x02: value = u16(); break;
-      case 0x03: value = u32(); break;
-      case 0x04: value = u64(); break;
-      case 0x09: value = static_cast<uint64_t>(sleb()); break;
-      case 0x0A: value = static_cast<uint64_t>(static_cast<int64_t>(fixed<int16_t>())); break;
-      case 0x0B: value = static_cast<uint64_t>(static_cast<int64_t>(fixed<int32_t>())); break;
-      case 0x0C: value = u64(); break;
-      default: failed_ = true; return 0;
+      case 0x00:
+        value = u64();
+        break;
+      case 0x01:
+        value = uleb();
+        break;
+      case 0x02:
+        value = u16();
+        break;
+      case 0x03:
+        value = u32();
+        break;
+      case 0x04:
+        value = u64();
+        break;
+      case 0x09:
+        value = static_cast<uint64_t>(sleb());
+        break;
+      case 0x0A:
+        value = static_cast<uint64_t>(static_cast<int64_t>(fixed<int16_t>()));
+        break;
+      case 0x0B:
+        value = static_cast<uint64_t>(static_cast<int64_t>(fixed<int32_t>()));
+        break;
+      case 0x0C:
+        value = u64();
+        break;
+      default:
+        failed_ = true;
+        return 0;
     }
     switch (encoding & kEncodingRelationMask) {
-      case 0x00: break;
-      case kEncodingPcRelative: value += field; break;
-      case kEncodingDataRelative: value += data_base; break;
-      default: failed_ = true; return 0;
+      case 0x00:
+        break;
+      case kEncodingPcRelative:
+        value += field;
+        break;
+      case kEncodingDataRelative:
+        value += data_base;
+        break;
+      default:
+        failed_ = true;
+        return 0;
     }
     if ((encoding & kEncodingIndirect) != 0 && value != 0 && !failed_)
       std::memcpy(&value, reinterpret_cast<const void*>(value), sizeof value);

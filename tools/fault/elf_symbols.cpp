@@ -16,8 +16,7 @@ constexpr int kSymbolsPerRead = 32;
 bool read_header(const FileBytes& file, FileHeader& header) {
   return file.get(0, &header, sizeof header) &&
          std::memcmp(header.e_ident, tavix_elf::kMagic, 4) == 0 &&
-         header.e_shentsize == sizeof(SectionHeader) &&
-         header.e_phentsize == sizeof(ProgramHeader);
+         header.e_shentsize == sizeof(SectionHeader) && header.e_phentsize == sizeof(ProgramHeader);
 }
 
 bool read_section(const FileBytes& file, const FileHeader& header, uint64_t index,
@@ -80,8 +79,8 @@ void read_name(const FileBytes& file, const SectionHeader& strings, uint32_t off
   name[size] = 0;
 }
 
-bool search_tables(const FileBytes& file, const FileHeader& header, uint32_t type,
-                   uint64_t address, SymbolMatch& match) {
+bool search_tables(const FileBytes& file, const FileHeader& header, uint32_t type, uint64_t address,
+                   SymbolMatch& match) {
   for (uint64_t index = 0; index < header.e_shnum; ++index) {
     SectionHeader table, strings;
     if (!read_section(file, header, index, table) || table.sh_type != type ||

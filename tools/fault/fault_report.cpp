@@ -91,7 +91,6 @@ StepResult step(const Module& module, Registers& registers, bool exact_pc,
   return step_with_tables(module.tables, registers, exact_pc, environment.read);
 }
 
-
 // A jump or call to an address outside every module (a null function
 // pointer): the caller's return address is still on top of the stack.
 bool enter_caller_of_bad_call(Registers& registers, const ReportEnvironment& environment) {
@@ -133,7 +132,10 @@ class FramePrinter {
     if (repeats_ == 0)
       return;
     LineBuffer line;
-    line.text(fault_.prefix).text("  (the frame above repeats ").decimal(repeats_).text(" more times)");
+    line.text(fault_.prefix)
+        .text("  (the frame above repeats ")
+        .decimal(repeats_)
+        .text(" more times)");
     write_line(environment_, line);
     repeats_ = 0;
   }

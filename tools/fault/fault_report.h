@@ -41,8 +41,8 @@ struct ReportEnvironment {
 };
 
 struct FaultDescription {
-  const char* prefix = "";  // starts every line, e.g. "TAVIX Linux: "
-  const char* what = "";    // "invalid access", "stack overflow", ...
+  const char* prefix = "";   // starts every line, e.g. "TAVIX Linux: "
+  const char* what = "";     // "invalid access", "stack overflow", ...
   bool has_address = false;  // the data address the fault concerned
   uint64_t address = 0;
   uint64_t thread = 0;  // the application's handle of the faulting thread; 0 unknown

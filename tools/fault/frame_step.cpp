@@ -5,12 +5,19 @@
 namespace tavix_fault {
 namespace {
 
-enum class Rule : uint8_t { unchanged, undefined, offset, value_offset, in_register, expression,
-                            value_expression };
+enum class Rule : uint8_t {
+  unchanged,
+  undefined,
+  offset,
+  value_offset,
+  in_register,
+  expression,
+  value_expression
+};
 
 struct RegisterRule {
   Rule rule = Rule::unchanged;
-  int64_t offset = 0;          // offset forms; the register for in_register
+  int64_t offset = 0;  // offset forms; the register for in_register
   const uint8_t* expression = nullptr;
   uint64_t expression_size = 0;
 };
@@ -82,7 +89,8 @@ struct Interpreter {
           if (RegisterRule* r = rule_for(low))
             *r = initial.registers[low];
           continue;
-        default: break;
+        default:
+          break;
       }
       if (!run_extended(op, cursor))
         return false;
@@ -94,7 +102,8 @@ struct Interpreter {
   bool run_extended(uint8_t op, DwarfCursor& cursor) {
     const int64_t data = entry.data_alignment;
     switch (op) {
-      case 0x00: break;  // nop
+      case 0x00:
+        break;  // nop
       case 0x01: {
         uint64_t to = cursor.pointer(entry.pointer_encoding, 0);
         if (to > target)
@@ -102,9 +111,12 @@ struct Interpreter {
         location = to;
         break;
       }
-      case 0x02: return advance(cursor.u8());
-      case 0x03: return advance(cursor.u16());
-      case 0x04: return advance(cursor.u32());
+      case 0x02:
+        return advance(cursor.u8());
+      case 0x03:
+        return advance(cursor.u16());
+      case 0x04:
+        return advance(cursor.u32());
       case 0x05: {
         uint64_t index = cursor.uleb();
         set_offset(index, static_cast<int64_t>(cursor.uleb()) * data, Rule::offset);
@@ -116,8 +128,12 @@ struct Interpreter {
           *r = initial.registers[index];
         break;
       }
-      case 0x07: set_offset(cursor.uleb(), 0, Rule::undefined); break;
-      case 0x08: set_offset(cursor.uleb(), 0, Rule::unchanged); break;
+      case 0x07:
+        set_offset(cursor.uleb(), 0, Rule::undefined);
+        break;
+      case 0x08:
+        set_offset(cursor.uleb(), 0, Rule::unchanged);
+        break;
       case 0x09: {
         uint64_t index = cursor.uleb();
         set_offset(index, static_cast<int64_t>(cursor.uleb()), Rule::in_register);
@@ -148,7 +164,9 @@ struct Interpreter {
         row.cfa_register = static_cast<int>(cursor.uleb());
         row.cfa_expression = nullptr;
         break;
-      case 0x0E: row.cfa_offset = static_cast<int64_t>(cursor.uleb()); break;
+      case 0x0E:
+        row.cfa_offset = static_cast<int64_t>(cursor.uleb());
+        break;
       case 0x0F:
         row.cfa_expression_size = cursor.uleb();
         row.cfa_expression = cursor.position();
@@ -169,7 +187,9 @@ struct Interpreter {
         row.cfa_offset = cursor.sleb() * data;
         row.cfa_expression = nullptr;
         break;
-      case 0x13: row.cfa_offset = cursor.sleb() * data; break;
+      case 0x13:
+        row.cfa_offset = cursor.sleb() * data;
+        break;
       case 0x14: {
         uint64_t index = cursor.uleb();
         set_offset(index, static_cast<int64_t>(cursor.uleb()) * data, Rule::value_offset);
@@ -185,13 +205,17 @@ struct Interpreter {
         set_expression(index, cursor, Rule::value_expression);
         break;
       }
-      case 0x2E: cursor.uleb(); break;  // GNU_args_size
+      case 0x2E:
+        cursor.uleb();
+        break;  // GNU_args_size
       case 0x2F: {
         uint64_t index = cursor.uleb();
         set_offset(index, -static_cast<int64_t>(cursor.uleb()) * data, Rule::offset);
         break;
       }
-      default: failed = true; break;
+      default:
+        failed = true;
+        break;
     }
     return true;
   }
@@ -258,34 +282,116 @@ class ExpressionMachine {
         push(value);
         break;
       }
-      case 0x08: push(cursor.u8()); break;
-      case 0x09: push(static_cast<uint64_t>(static_cast<int8_t>(cursor.u8()))); break;
-      case 0x0A: push(cursor.u16()); break;
-      case 0x0B: push(static_cast<uint64_t>(static_cast<int16_t>(cursor.u16()))); break;
-      case 0x0C: push(cursor.u32()); break;
-      case 0x0D: push(static_cast<uint64_t>(static_cast<int32_t>(cursor.u32()))); break;
+      case 0x08:
+        push(cursor.u8());
+        break;
+      case 0x09:
+        push(static_cast<uint64_t>(static_cast<int8_t>(cursor.u8())));
+        break;
+      case 0x0A:
+        push(cursor.u16());
+        break;
+      case 0x0B:
+        push(static_cast<uint64_t>(static_cast<int16_t>(cursor.u16())));
+        break;
+      case 0x0C:
+        push(cursor.u32());
+        break;
+      case 0x0D:
+        push(static_cast<uint64_t>(static_cast<int32_t>(cursor.u32())));
+        break;
       case 0x0E:
-      case 0x0F: push(cursor.u64()); break;
-      case 0x10: push(cursor.uleb()); break;
-      case 0x11: push(static_cast<uint64_t>(cursor.sleb())); break;
-      case 0x12: a = pop(); push(a); push(a); break;  // dup
-      case 0x13: pop(); break;                         // drop
-      case 0x16: a = pop(); b = pop(); push(a); push(b); break;  // swap
-      case 0x1A: a = pop(); b = pop(); push(b & a); break;
-      case 0x1C: a = pop(); b = pop(); push(b - a); break;
-      case 0x21: a = pop(); b = pop(); push(b | a); break;
-      case 0x22: a = pop(); b = pop(); push(b + a); break;
-      case 0x23: push(pop() + cursor.uleb()); break;
-      case 0x24: a = pop(); b = pop(); push(a < 64 ? b << a : 0); break;
-      case 0x25: a = pop(); b = pop(); push(a < 64 ? b >> a : 0); break;
-      case 0x29: a = pop(); b = pop(); push(b == a); break;
-      case 0x2A: a = pop(); b = pop(); push(static_cast<int64_t>(b) >= static_cast<int64_t>(a)); break;
-      case 0x2B: a = pop(); b = pop(); push(static_cast<int64_t>(b) > static_cast<int64_t>(a)); break;
-      case 0x2C: a = pop(); b = pop(); push(static_cast<int64_t>(b) <= static_cast<int64_t>(a)); break;
-      case 0x2D: a = pop(); b = pop(); push(static_cast<int64_t>(b) < static_cast<int64_t>(a)); break;
-      case 0x2E: a = pop(); b = pop(); push(b != a); break;
-      case 0x96: break;  // nop
-      default: ok_ = false; break;
+      case 0x0F:
+        push(cursor.u64());
+        break;
+      case 0x10:
+        push(cursor.uleb());
+        break;
+      case 0x11:
+        push(static_cast<uint64_t>(cursor.sleb()));
+        break;
+      case 0x12:
+        a = pop();
+        push(a);
+        push(a);
+        break;  // dup
+      case 0x13:
+        pop();
+        break;  // drop
+      case 0x16:
+        a = pop();
+        b = pop();
+        push(a);
+        push(b);
+        break;  // swap
+      case 0x1A:
+        a = pop();
+        b = pop();
+        push(b & a);
+        break;
+      case 0x1C:
+        a = pop();
+        b = pop();
+        push(b - a);
+        break;
+      case 0x21:
+        a = pop();
+        b = pop();
+        push(b | a);
+        break;
+      case 0x22:
+        a = pop();
+        b = pop();
+        push(b + a);
+        break;
+      case 0x23:
+        push(pop() + cursor.uleb());
+        break;
+      case 0x24:
+        a = pop();
+        b = pop();
+        push(a < 64 ? b << a : 0);
+        break;
+      case 0x25:
+        a = pop();
+        b = pop();
+        push(a < 64 ? b >> a : 0);
+        break;
+      case 0x29:
+        a = pop();
+        b = pop();
+        push(b == a);
+        break;
+      case 0x2A:
+        a = pop();
+        b = pop();
+        push(static_cast<int64_t>(b) >= static_cast<int64_t>(a));
+        break;
+      case 0x2B:
+        a = pop();
+        b = pop();
+        push(static_cast<int64_t>(b) > static_cast<int64_t>(a));
+        break;
+      case 0x2C:
+        a = pop();
+        b = pop();
+        push(static_cast<int64_t>(b) <= static_cast<int64_t>(a));
+        break;
+      case 0x2D:
+        a = pop();
+        b = pop();
+        push(static_cast<int64_t>(b) < static_cast<int64_t>(a));
+        break;
+      case 0x2E:
+        a = pop();
+        b = pop();
+        push(b != a);
+        break;
+      case 0x96:
+        break;  // nop
+      default:
+        ok_ = false;
+        break;
     }
   }
 
@@ -316,11 +422,16 @@ bool recover(const RegisterRule& rule, int index, const Registers& frame, uint64
     case Rule::unchanged:
       value = frame.value[index];
       return frame.has(index);
-    case Rule::undefined: return false;
-    case Rule::offset: return read(cfa + static_cast<uint64_t>(rule.offset), &value);
-    case Rule::value_offset: value = cfa + static_cast<uint64_t>(rule.offset); return true;
+    case Rule::undefined:
+      return false;
+    case Rule::offset:
+      return read(cfa + static_cast<uint64_t>(rule.offset), &value);
+    case Rule::value_offset:
+      value = cfa + static_cast<uint64_t>(rule.offset);
+      return true;
     case Rule::in_register:
-      if (rule.offset < 0 || rule.offset >= kRegisterCount || !frame.has(static_cast<int>(rule.offset)))
+      if (rule.offset < 0 || rule.offset >= kRegisterCount ||
+          !frame.has(static_cast<int>(rule.offset)))
         return false;
       value = frame.value[rule.offset];
       return true;

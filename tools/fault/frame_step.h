@@ -34,9 +34,9 @@ struct Registers {
 using MemoryRead = bool (*)(uint64_t address, uint64_t* value);
 
 enum class StepResult {
-  caller,      // `registers` now hold the caller's frame
-  outermost,   // the frame says it has no caller (a thread's or process's start)
-  no_rules,    // nothing describes this frame, or its rules cannot be followed
+  caller,     // `registers` now hold the caller's frame
+  outermost,  // the frame says it has no caller (a thread's or process's start)
+  no_rules,   // nothing describes this frame, or its rules cannot be followed
 };
 
 // `exact_pc`: the pc is where the frame stopped (the faulting instruction);

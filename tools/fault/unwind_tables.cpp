@@ -18,7 +18,7 @@ constexpr uint8_t kSearchTableEncoding = 0x3B;
 struct RawEntry {
   const uint8_t* body = nullptr;  // after the length field
   const uint8_t* end = nullptr;
-  uint32_t id = 0;                // 0 for a CIE
+  uint32_t id = 0;  // 0 for a CIE
   const uint8_t* id_field = nullptr;
 };
 

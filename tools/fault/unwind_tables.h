@@ -10,8 +10,8 @@
 namespace tavix_fault {
 
 struct UnwindTables {
-  const uint8_t* eh_frame = nullptr;  // first entry; the walk ends at a zero-length one
-  uint64_t eh_frame_size = 0;         // bytes the entries may take; 0 when only the end says
+  const uint8_t* eh_frame = nullptr;      // first entry; the walk ends at a zero-length one
+  uint64_t eh_frame_size = 0;             // bytes the entries may take; 0 when only the end says
   const uint8_t* eh_frame_hdr = nullptr;  // search table, when the module has one
 };
 

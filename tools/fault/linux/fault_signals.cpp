@@ -77,20 +77,24 @@ void describe(int signal, const siginfo_t& info, FaultDescription& fault) {
       fault.has_address = true;
       fault.address = address;
       return;
-    case SIGILL: fault.what = "illegal instruction"; return;
+    case SIGILL:
+      fault.what = "illegal instruction";
+      return;
     case SIGFPE:
       fault.what = info.si_code == FPE_INTDIV   ? "integer division by zero"
                    : info.si_code == FPE_INTOVF ? "integer overflow"
                                                 : "floating-point exception";
       return;
-    default: fault.what = "abort"; return;
+    default:
+      fault.what = "abort";
+      return;
   }
 }
 
 // The signal's own ending: the default action, raised again; a fault
 // signal that is blocked here arrives as soon as the handler returns.
 void end_as_signal(int signal) {
-  struct sigaction default_action{};
+  struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   sigaction(signal, &default_action, nullptr);
@@ -110,9 +114,8 @@ void report(int signal, siginfo_t* info, void* raw_context) {
   FaultDescription fault;
   fault.prefix = Reporter.prefix;
   fault.registers = registers_of(context);
-  TrapTag tag = signal == SIGILL
-                    ? trap_tag(reinterpret_cast<const uint8_t*>(fault.registers.pc()))
-                    : TrapTag::none;
+  TrapTag tag = signal == SIGILL ? trap_tag(reinterpret_cast<const uint8_t*>(fault.registers.pc()))
+                                 : TrapTag::none;
   if (tag == TrapTag::exit)
     _exit(static_cast<int>(fault.registers.value[kRegisterRdi]));
   if (Reporting.exchange(true))
@@ -145,11 +148,11 @@ void install_fault_signals(const LinuxReporter& reporter, void* stack) {
     return;
   Reporter = reporter;
   Reporting = false;
-  StackInstalled = sigaltstack(nullptr, &ReplacedStack) == 0 &&
-                   (ReplacedStack.ss_flags & SS_DISABLE) != 0;
+  StackInstalled =
+      sigaltstack(nullptr, &ReplacedStack) == 0 && (ReplacedStack.ss_flags & SS_DISABLE) != 0;
   if (StackInstalled)
     use_signal_stack(stack);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_sigaction = report;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   // A fault inside the report meets a blocked signal: the system ends the

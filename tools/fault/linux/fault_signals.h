@@ -14,8 +14,8 @@ namespace tavix_fault {
 inline constexpr size_t kSignalStackSize = 65536;
 
 struct LinuxReporter {
-  const char* prefix;            // starts every line of the report
-  uint64_t (*thread_handle)();   // the application's handle of the calling thread
+  const char* prefix;           // starts every line of the report
+  uint64_t (*thread_handle)();  // the application's handle of the calling thread
 };
 
 // An application image that a loader mapped itself, which the dynamic
@@ -23,7 +23,7 @@ struct LinuxReporter {
 struct MappedImage {
   uint64_t start = 0;  // run-time address range
   uint64_t end = 0;
-  uint64_t bias = 0;   // run-time address minus link-time address
+  uint64_t bias = 0;  // run-time address minus link-time address
   const uint8_t* file = nullptr;
   uint64_t file_size = 0;
   const char* name = "";
