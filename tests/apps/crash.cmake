@@ -3,33 +3,20 @@
 # thread and on a worker. The Windows tree runs the very same file through
 # the carrier.
 tavix_add_probe(probe_crash host probe_crash.cpp)
-set(TAVIX_CRASH_CASES
-    "null_write|139|invalid access at address 0x10|crash_null_write|caller_null_write"
-    "null_call|139|invalid access at address 0x0|crash_null_call|caller_null_call"
-    "illegal|132|illegal instruction|crash_illegal|caller_illegal"
-    "divide|136|integer division by zero|crash_divide|caller_divide"
-    "recursion|139|stack overflow|crash_recursion|caller_recursion"
-    "abort|134|abort|crash_abort|caller_abort"
-    "uncaught|134|abort|crash_uncaught|caller_uncaught")
-foreach(crash_case IN LISTS TAVIX_CRASH_CASES)
-  string(REPLACE "|" ";" fields "${crash_case}")
-  list(GET fields 0 name)
-  list(GET fields 1 status)
-  list(GET fields 2 what)
-  list(GET fields 3 function)
-  list(GET fields 4 caller)
+include(crash_cases.cmake)
+tavix_add_crash_tests(app_crash 1 ${TAVIX_PROBE_HOST_DIR}/probe_crash)
+set_tests_properties(${TAVIX_CRASH_TESTS} PROPERTIES ENVIRONMENT "${TAVIX_HOST_RUN_ENVIRONMENT}"
+                                                    TIMEOUT 120)
+# Under AddressSanitizer the host leaves the signals the sanitizer handles
+# (invalid access, division) to it: its own report is what must appear.
+if("address" IN_LIST TAVIX_SANITIZE)
   foreach(thread IN ITEMS main worker)
-    set(argument ${name})
-    if(thread STREQUAL "worker")
-      set(argument worker_${name})
-    endif()
-    add_test(NAME app_crash.${thread}.${name}
-             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/expect_crash.sh ${status} ${what} ${function}
-                     ${caller} -- ${TAVIX_PROBE_HOST_DIR}/probe_crash ${argument})
-    set_tests_properties(app_crash.${thread}.${name} PROPERTIES
-                         ENVIRONMENT "${TAVIX_HOST_RUN_ENVIRONMENT}" TIMEOUT 120)
+    foreach(name IN ITEMS null_write null_call divide recursion)
+      set_tests_properties(app_crash.${thread}.${name} PROPERTIES PASS_REGULAR_EXPRESSION
+                           "ERROR: AddressSanitizer: (SEGV|FPE|stack-overflow)")
+    endforeach()
   endforeach()
-endforeach()
+endif()
 
 # gdb sees the whole stack of an unoptimised build: from a breakpoint on the
 # main thread down to _start, on a worker down to the host's thread start.

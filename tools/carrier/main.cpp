@@ -14,6 +14,7 @@
 
 #include "application.h"
 #include "elf_file.h"
+#include "fault_exceptions.h"
 #include "host_library.h"
 #include "image_pages.h"
 #include "load_error.h"
@@ -56,14 +57,46 @@ struct Launch {
   uint64_t required_services = 0;
 };
 
+// The application's file stays for the fault report, which names its
+// functions from the file's symbol table.
+CarriedApplication Carried;
+std::string CarriedName;
+// The table the application runs with, for the fault report's thread names.
+const tavix_api* RunningTable = nullptr;
+tavix_entry ApplicationEntry = nullptr;
+
+TAVIX_CALL int32_t enter_application(const tavix_api* table) {
+  RunningTable = table;
+  return ApplicationEntry(table);
+}
+
+uint64_t running_thread_handle() {
+  return RunningTable != nullptr && RunningTable->thread_self != nullptr
+             ? RunningTable->thread_self()
+             : 0;
+}
+
+void report_faults_of(const tavix_elf::ImageLayout& layout, const uint8_t* memory) {
+  tavix_fault::CarriedImage image;
+  image.start = reinterpret_cast<uint64_t>(memory);
+  image.end = image.start + layout.size();
+  image.bias = image.start - layout.low;
+  image.file = Carried.file.data();
+  image.file_size = Carried.file.size();
+  image.name = CarriedName.c_str();
+  tavix_fault::install_fault_exceptions(image, running_thread_handle);
+}
+
 Launch map_carried_application(const std::wstring& program) {
-  CarriedApplication carried = read_carried_application(program);
-  tavix_elf::ElfFile file = tavix_elf::check_elf_file(carried.file);
+  Carried = read_carried_application(program);
+  tavix_elf::ElfFile file = tavix_elf::check_elf_file(Carried.file);
   tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
+  uint8_t* memory = reserve_image(layout.size());
   tavix_elf::PreparedApplication prepared =
-      tavix_elf::prepare_application(file, layout, reserve_image(layout.size()), resolve_import);
+      tavix_elf::prepare_application(file, layout, memory, resolve_import);
   protect_image(prepared.protections);
-  return {reinterpret_cast<tavix_entry>(prepared.entry), carried.required_services};
+  report_faults_of(layout, memory);
+  return {reinterpret_cast<tavix_entry>(prepared.entry), Carried.required_services};
 }
 
 #if defined(TAVIX_CARRIER_CAPTURE)
@@ -97,12 +130,17 @@ tavix_entry entry_for(tavix_entry application) {
 #endif
 
 int run(const std::wstring& program) {
+  // The application is named as the program that carries it, as on Linux.
+  CarriedName = program_file_name(program);
+  if (CarriedName.size() > 4 && CarriedName.ends_with(".exe"))
+    CarriedName.resize(CarriedName.size() - 4);
   Launch launch = map_carried_application(program);
   TavixRunFunction tavix_run = load_host(program);
+  ApplicationEntry = entry_for(launch.entry);
   // As linux_main builds it: the start-up's needs and the application's own.
   const tavix_descriptor descriptor =
       tavix_startup_descriptor(launch.required_services | SERVICES_STARTUP);
-  return tavix_run(entry_for(launch.entry), &descriptor);
+  return tavix_run(enter_application, &descriptor);
 }
 
 }  // namespace

@@ -22,9 +22,12 @@ bool has_stream(HANDLE stream) {
 
 }  // namespace
 
+std::string program_file_name(const std::wstring& program_path) {
+  return utf8(program_path.substr(program_path.find_last_of(L"\\/") + 1));
+}
+
 void report_failure(const std::wstring& program_path, const std::string& reason) {
-  std::wstring name = program_path.substr(program_path.find_last_of(L"\\/") + 1);
-  std::string line = "tavix carrier: " + utf8(name) + ": " + reason + "\n";
+  std::string line = "tavix carrier: " + program_file_name(program_path) + ": " + reason + "\n";
   OutputDebugStringA(line.c_str());
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   if (has_stream(error)) {

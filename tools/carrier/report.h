@@ -11,6 +11,9 @@ namespace tavix_carrier {
 // in a message box instead.
 void report_failure(const std::wstring& program_path, const std::string& reason);
 
+// The program's file name in UTF-8, without its folder.
+std::string program_file_name(const std::wstring& program_path);
+
 }  // namespace tavix_carrier
 
 #endif
