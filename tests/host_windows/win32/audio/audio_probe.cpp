@@ -64,11 +64,32 @@ void play(const std::vector<int16_t>& samples) {
   }
 }
 
-// The device keeps its last frames a little after its fill reads 0.
-void drain() {
+// The frames the sound device has written to the file TAVIX_AUDIO_PLAYED
+// names (a WAV file) that are not silence; none of the signal's are.
+uint64_t frames_played() {
+  const char* path = std::getenv("TAVIX_AUDIO_PLAYED");
+  FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (file == nullptr)
+    return 0;
+  constexpr long kWavHeaderBytes = 44;
+  uint64_t sounding = 0;
+  int16_t frame[2];
+  if (std::fseek(file, kWavHeaderBytes, SEEK_SET) == 0) {
+    while (std::fread(frame, sizeof frame, 1, file) == 1)
+      sounding += frame[0] != 0 || frame[1] != 0 ? 1 : 0;
+  }
+  std::fclose(file);
+  return sounding;
+}
+
+// The device keeps its last frames a while after its fill reads 0: waits
+// until it has written every frame, for at most 30 seconds.
+void drain(uint64_t frames) {
   while (Api->audio_queued() != 0)
     Api->runtime_sleep(2);
-  Api->runtime_sleep(100);
+  const uint64_t give_up = Api->time_ns() + 30000000000u;
+  while (frames_played() < frames && Api->time_ns() < give_up)
+    Api->runtime_sleep(10);
 }
 
 int32_t play_at(uint32_t rate, uint32_t volume, uint32_t frames) {
@@ -77,7 +98,7 @@ int32_t play_at(uint32_t rate, uint32_t volume, uint32_t frames) {
     return 2;
   const std::vector<int16_t> samples = signal(frames);
   play(samples);
-  drain();
+  drain(frames);
   Api->audio_stop();
   return save_written(samples) ? 0 : 3;
 }
@@ -106,7 +127,7 @@ int32_t halve_volume_of_queued(const tavix_api* api) {
   const std::vector<int16_t> samples = signal(16384);
   const uint64_t taken = Api->audio_write(samples.data(), 16384);
   Api->audio_volume(50);
-  drain();
+  drain(16384);
   Api->audio_stop();
   return taken == 16384 && save_written(samples) ? 0 : 3;
 }

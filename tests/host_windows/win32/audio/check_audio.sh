@@ -13,6 +13,7 @@ CONF
 
 status=0
 TAVIX_PROBE=$case TAVIX_AUDIO_WRITTEN="Z:${scratch//\//\\}\\written.raw" \
+  TAVIX_AUDIO_PLAYED="Z:${scratch//\//\\}\\played.wav" \
   ALSA_CONFIG_PATH=$scratch/asound.conf bash "$wine_run" "$prefix" "$probe" </dev/null \
   >"$scratch/stdout" || status=$?
 if ((status != 0)); then
