@@ -30,6 +30,7 @@ for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
                  -DTAVIX_LINUX_TREE="$root/build") ;;
     *) echo "unknown test tree: $tree" >&2; exit 2 ;;
   esac
+  began=$SECONDS
   echo "== $tree: building in $dir"
   "$root/scripts/build.sh" "$dir" "$sanitize" ${configure[@]+"${configure[@]}"}
   # The headers' reference, once: a declaration without a comment fails it.
@@ -39,5 +40,6 @@ for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
   fi
   echo "== $tree: testing"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${skip:+-E "$skip"}) || status=1
+  echo "== $tree: built and tested in $((SECONDS - began)) s"
 done
 exit $status
