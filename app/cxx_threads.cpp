@@ -53,7 +53,9 @@ tavix_handle calling_thread() {
 
 extern "C" {
 
-int pthread_mutex_lock(void* mutex) {
+// Weak: the standard C layer's mutexes take their place (and serve these
+// zero-filled ones too).
+__attribute__((weak)) int pthread_mutex_lock(void* mutex) {
   auto* word = static_cast<LockWord*>(mutex);
   int spins = 0;
   while (__atomic_exchange_n(word, 1, __ATOMIC_ACQUIRE) != 0) {
@@ -63,7 +65,7 @@ int pthread_mutex_lock(void* mutex) {
   return 0;
 }
 
-int pthread_mutex_unlock(void* mutex) {
+__attribute__((weak)) int pthread_mutex_unlock(void* mutex) {
   __atomic_store_n(static_cast<LockWord*>(mutex), 0, __ATOMIC_RELEASE);
   return 0;
 }

@@ -37,6 +37,11 @@ int clock_gettime(clockid_t clock, struct timespec* time) {
   return 0;
 }
 
+// C11's form of the real-time clock: `base` on success, 0 on failure.
+int timespec_get(struct timespec* time, int base) {
+  return base == TIME_UTC && clock_gettime(CLOCK_REALTIME, time) == 0 ? base : 0;
+}
+
 // The monotonic clock's tick; the host does not tell the real-time clock's
 // own, which is taken to be the same.
 int clock_getres(clockid_t clock, struct timespec* resolution) {

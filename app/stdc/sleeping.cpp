@@ -97,10 +97,11 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request,
   return 0;
 }
 
-// A yield cannot fail; a host that is stopping simply lets the caller on.
+// A sleep of nothing rather than the table's yield: on the Linux host the
+// main thread's yield does not let held workers start, and a main thread
+// that waits for one by yielding would wait for good.
 int sched_yield(void) {
-  if (Api->thread_yield != nullptr)
-    Api->thread_yield();
+  Api->runtime_sleep(0);
   return 0;
 }
 

@@ -57,3 +57,13 @@ add_test(NAME app_stdc.posix_native
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh --except "^layer: "
                  ${CMAKE_CURRENT_SOURCE_DIR}/stdc/posix.expected ${IN_SCRATCH} ${POSIX_ARGUMENTS}
                  $<TARGET_FILE:stdc_posix_native>)
+
+# Threads for C programs, under the real host (and the sanitizer trees'
+# host); tests/host_windows/stdc.cmake runs the same files under qorven.dll.
+foreach(program IN ITEMS thread_pool producer_consumer)
+  tavix_add_stdc_probe(stdc_${program} stdc/${program}.c)
+  add_test(NAME app_stdc.${program}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh
+                   ${CMAKE_CURRENT_SOURCE_DIR}/stdc/${program}.expected
+                   env ${TAVIX_HOST_RUN_ENVIRONMENT} ${TAVIX_PROBE_HOST_DIR}/stdc_${program})
+endforeach()
