@@ -93,7 +93,7 @@ void draw_in_order(const Placement& placement, const layer_record& layer) {
     ScaledIndex column(uint64_t(placement.left - placement.x), placement.width,
                        placement.dest_width);
     for (int64_t col = placement.left; col < placement.right; ++col, column.advance()) {
-      target[col] = source[column.index()] | 0xFF000000u;
+      target[col] = load_pixel(source + column.index()) | 0xFF000000u;
     }
   }
 }

@@ -7,14 +7,14 @@ namespace {
 
 void copy_opaque(uint32_t* target, const uint32_t* source, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    target[i] = source[i] | 0xFF000000u;
+    target[i] = load_pixel(source + i) | 0xFF000000u;
   }
 }
 
 void gather_opaque(uint32_t* target, const uint32_t* source, size_t, const uint32_t* columns,
                    size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    target[i] = source[columns[i]] | 0xFF000000u;
+    target[i] = load_pixel(source + columns[i]) | 0xFF000000u;
   }
 }
 

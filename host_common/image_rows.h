@@ -5,8 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qorven::fb {
+
+// A caller's image need not be 4-byte aligned; a copy through memcpy reads
+// such a pixel soundly and compiles to the same single load as an aligned one.
+inline uint32_t load_pixel(const uint32_t* pixel) {
+  uint32_t value;
+  std::memcpy(&value, pixel, sizeof value);
+  return value;
+}
 
 struct ImageRowKernel {
   const char* name;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <mutex>
+#include <string>
 
 #include "dir_cursor.h"
 #include "files.h"
@@ -288,7 +289,10 @@ tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, ui
   if (path == nullptr || entries == nullptr || capacity < 1 || capacity > kBatchCapacityMax) {
     return EFI_INVALID_PARAMETER;
   }
-  DirectoryStream stream = dir_cursor_open(path, first);
+  // The entries may overlap the path's bytes: the cursor keeps a copy taken
+  // before they are written.
+  const std::string listed(path);
+  DirectoryStream stream = dir_cursor_open(listed.c_str(), first);
   if (stream.directory == nullptr)
     return files_failure_status();
   uint32_t stored = 0;
@@ -297,7 +301,7 @@ tavix_status read_dir_batch(const char* path, uint32_t first, Entry* entries, ui
   record_store(count, stored);
   if (status == EFI_SUCCESS && stored == capacity) {
     stream.position = uint64_t{first} + capacity;
-    dir_cursor_keep(path, stream);
+    dir_cursor_keep(listed.c_str(), stream);
     return status;
   }
   errno = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -231,6 +232,40 @@ TEST_F(DrawImage, EveryKernelMatchesThePixelByPixelMapping) {
               << "," << y << ": pixel " << col << "," << row;
         }
       }
+      layer_destroy(layer);
+    }
+    image_rows_use(chosen);
+  }
+}
+
+// A caller's pixels one byte off a 4-byte boundary give the same picture as
+// an aligned copy, with each kernel, scaled and unscaled.
+TEST_F(DrawImage, MisalignedPixelsDrawLikeAlignedOnes) {
+  std::vector<const ImageRowKernel*> kernels{&kImageRowsScalar};
+  if (image_rows_avx2_supported()) {
+    kernels.push_back(&kImageRowsAvx2);
+  }
+  const uint32_t sw = 37, sh = 5;
+  std::mt19937 random(29);
+  std::vector<uint32_t> aligned(sw * sh);
+  for (uint32_t& p : aligned) {
+    p = random();
+  }
+  std::vector<unsigned char> bytes(aligned.size() * sizeof(uint32_t) + 1);
+  std::memcpy(bytes.data() + 1, aligned.data(), aligned.size() * sizeof(uint32_t));
+  const auto* misaligned = reinterpret_cast<const uint32_t*>(bytes.data() + 1);
+  for (const ImageRowKernel* kernel : kernels) {
+    const ImageRowKernel& chosen = image_rows_use(*kernel);
+    for (uint32_t dw : {sw, 3 * sw}) {
+      const int32_t layer = drawing_layer(3 * sw, sh);
+      gfx_drawimage(aligned.data(), sw, sh, sw, 0, 0, dw, sh);
+      const std::vector<uint32_t> expected(Layers[layer].pixels,
+                                           Layers[layer].pixels + 3 * sw * sh);
+      gfx_color(0);
+      gfx_clear();
+      gfx_drawimage(misaligned, sw, sh, sw, 0, 0, dw, sh);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Layers[layer].pixels))
+          << kernel->name << " to width " << dw;
       layer_destroy(layer);
     }
     image_rows_use(chosen);

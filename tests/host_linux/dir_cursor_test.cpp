@@ -2,12 +2,15 @@
 // what a fresh opening that passes over the first entries gives, whatever
 // happens to the directory between pages.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -152,8 +155,29 @@ class DirectoryPaging : public ::testing::TestWithParam<Scenario> {};
 // Listings continue only from a directory that changed no later than a
 // couple of seconds before it was opened; the scenarios wait for that once.
 class SettledRoots {
+  // Every entry's time is 12:37:42 local time, so that a listed entry's time
+  // field holds no zero byte.
+  static std::unique_ptr<TempDir> stamped_root() {
+    auto root = std::make_unique<TempDir>();
+    fill(root->path("d"), "s");
+    std::tm local{};
+    local.tm_year = 120;
+    local.tm_mon = 5;
+    local.tm_mday = 15;
+    local.tm_hour = 12;
+    local.tm_min = 37;
+    local.tm_sec = 42;
+    local.tm_isdst = -1;
+    const timespec stamp{std::mktime(&local), 0};
+    const timespec times[2] = {stamp, stamp};
+    for (const auto& entry : std::filesystem::directory_iterator(root->path("d")))
+      EXPECT_EQ(utimensat(AT_FDCWD, entry.path().c_str(), times, 0), 0);
+    return root;
+  }
+
  public:
   SettledRoots() {
+    roots_.emplace_back("stamped", stamped_root());
     for (const Scenario& scenario : kScenarios) {
       auto root = std::make_unique<TempDir>();
       fill(root->path("d"), "e");
@@ -226,6 +250,28 @@ TEST(DirectoryPagingCursor, AFullPageKeepsItsDirectoryOpenUntilTheEnd) {
     EXPECT_EQ(host_page(api, listed, 128).size(), size_t(kEntries - 128));
     EXPECT_EQ(open_count(), 0);
   });
+}
+
+// A path that lies inside the entries is read before they are written: here
+// it ends at the last byte of the page, so reading it again afterwards would
+// run past the page (the address sanitizer tree reports that).
+TEST(DirectoryPagingCursor, APathInsideTheEntriesIsTakenFirst) {
+  const TempDir& root = settled_roots().root("stamped");
+  char* start = getcwd(nullptr, 0);
+  ASSERT_NE(start, nullptr);
+  ASSERT_EQ(chdir(root.path().c_str()), 0);
+  auto page = std::make_unique<path_entry[]>(1);
+  char* path = reinterpret_cast<char*>(&page[0].time);
+  std::memcpy(path, "d", 2);
+  in_host([&](const tavix_api& api) {
+    uint32_t count = 0;
+    EXPECT_EQ(api.fs_read_dir_batch(path, 0, page.get(), 1, &count), EFI_SUCCESS);
+    EXPECT_EQ(count, 1u);
+    EXPECT_NE(page[0].time & 0xFF, 0);
+    EXPECT_NE(page[0].time >> 8, 0);
+  });
+  EXPECT_EQ(chdir(start), 0);
+  free(start);
 }
 
 }  // namespace
