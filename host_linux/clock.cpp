@@ -21,13 +21,6 @@ uint64_t to_nanoseconds(const timespec& t) {
   return static_cast<uint64_t>(t.tv_sec) * kNanosecondsPerSecond + static_cast<uint64_t>(t.tv_nsec);
 }
 
-timespec to_timespec(uint64_t nanoseconds) {
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(nanoseconds / kNanosecondsPerSecond);
-  t.tv_nsec = static_cast<long>(nanoseconds % kNanosecondsPerSecond);
-  return t;
-}
-
 TAVIX_CALL uint64_t host_nanoseconds() {
   return monotonic_nanoseconds();
 }
@@ -84,7 +77,7 @@ void serve_dispatch_locked() {
 void main_thread_sleep(uint64_t nanoseconds) {
   workers_release();
   timespec deadline;
-  if (!realtime_deadline(nanoseconds, deadline))
+  if (!monotonic_deadline(nanoseconds, deadline))
     return;
   GateLock gate;
   for (;;) {
@@ -92,7 +85,7 @@ void main_thread_sleep(uint64_t nanoseconds) {
       serve_dispatch_locked();
       continue;
     }
-    int status = pthread_cond_timedwait(&MainDispatchReady, &WorkerGate, &deadline);
+    int status = wait_until(MainDispatchReady, WorkerGate, deadline);
     // A request that arrives with the deadline still runs before the sleep ends.
     if (dispatch_pending_locked()) {
       serve_dispatch_locked();
@@ -120,6 +113,13 @@ TAVIX_CALL void host_sleep(uint32_t milliseconds) {
 
 }  // namespace
 
+timespec to_timespec(uint64_t nanoseconds) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(nanoseconds / kNanosecondsPerSecond);
+  t.tv_nsec = static_cast<long>(nanoseconds % kNanosecondsPerSecond);
+  return t;
+}
+
 uint64_t monotonic_nanoseconds() {
   timespec now;
   if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
@@ -127,9 +127,9 @@ uint64_t monotonic_nanoseconds() {
   return to_nanoseconds(now);
 }
 
-bool realtime_deadline(uint64_t nanoseconds, timespec& deadline) {
+bool monotonic_deadline(uint64_t nanoseconds, timespec& deadline) {
   timespec now;
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
     return false;
   timespec span = to_timespec(nanoseconds);
   deadline.tv_sec = now.tv_sec + span.tv_sec;
@@ -139,6 +139,10 @@ bool realtime_deadline(uint64_t nanoseconds, timespec& deadline) {
     deadline.tv_nsec -= static_cast<long>(kNanosecondsPerSecond);
   }
   return true;
+}
+
+int wait_until(pthread_cond_t& cond, pthread_mutex_t& mutex, const timespec& deadline) {
+  return pthread_cond_clockwait(&cond, &mutex, CLOCK_MONOTONIC, &deadline);
 }
 
 void sleep_through(timespec duration) {

@@ -1,9 +1,9 @@
 // Main-thread dispatch queue: any thread submits work, the main thread runs
 // it (newest first), the submitter collects the result.
 #include <pthread.h>
-#include <sched.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 
 #include "host.h"
@@ -12,6 +12,8 @@
 
 namespace qorven {
 
+// Broadcast whenever the queue changes, by a submission or a completion: the
+// main thread's sleep waits on it for work, every dispatch_wait for its result.
 pthread_cond_t MainDispatchReady = PTHREAD_COND_INITIALIZER;
 
 namespace {
@@ -102,6 +104,7 @@ void complete(DispatchRequest* request, int32_t result) {
   request->result = result;
   request->done = 1;
   request->running = 0;
+  pthread_cond_broadcast(&MainDispatchReady);
 }
 
 enum class Lookup { kMissing, kCollected, kNotDone };
@@ -132,8 +135,30 @@ bool deadline_reached(uint64_t deadline) {
   return now == 0 || now >= deadline;
 }
 
+DispatchRequest* find_locked(uint64_t id) {
+  DispatchRequest* request = HostDispatchQueue;
+  while (request != nullptr && request->id != id)
+    request = request->next;
+  return request;
+}
+
+// Sleeps until the request is done or gone, until the deadline (monotonic
+// nanoseconds), or, on the main thread, until there is work to serve.
+void wait_for_change(uint64_t id, uint64_t deadline, bool main_thread) {
+  const timespec until = to_timespec(deadline);
+  GateLock gate;
+  for (;;) {
+    const DispatchRequest* request = find_locked(id);
+    if (request == nullptr || request->done != 0 || (main_thread && dispatch_pending_locked()))
+      return;
+    if (wait_until(MainDispatchReady, WorkerGate, until) == ETIMEDOUT)
+      return;
+  }
+}
+
 // The main thread is the only one that runs requests, so while it waits it
 // serves the queue itself; otherwise it could only ever wait out its timeout.
+// Waiting blocks rather than spins: completions wake it.
 int32_t wait_for_request(uint64_t id, uint32_t timeout, uint64_t deadline, int32_t* result,
                          bool main_thread) {
   for (;;) {
@@ -150,7 +175,7 @@ int32_t wait_for_request(uint64_t id, uint32_t timeout, uint64_t deadline, int32
       return 0;
     if (main_thread && poll_dispatch() > 0)
       continue;
-    sched_yield();
+    wait_for_change(id, deadline, main_thread);
   }
 }
 

@@ -1,5 +1,6 @@
 // Stopping the application's workers when the entry has returned: every
-// worker is woken, then joined against one absolute 2-second deadline.
+// worker is woken, then joined against one 2-second deadline on the
+// monotonic clock.
 #include <pthread.h>
 
 #include <cerrno>
@@ -43,15 +44,30 @@ void begin_stopping() {
   pthread_cond_broadcast(&WorkerReady);
 }
 
+// Gate held. Waits for the worker in `slot` to leave its entry, which it
+// announces on WorkerReady; 0, or ETIMEDOUT at the deadline. The system's
+// timed join would count on the wall clock.
+int wait_for_retirement_locked(uint64_t slot, const timespec& deadline) {
+  while (WorkerActive[slot] != 0) {
+    if (wait_until(WorkerReady, WorkerGate, deadline) == ETIMEDOUT && WorkerActive[slot] != 0)
+      return ETIMEDOUT;
+  }
+  return 0;
+}
+
 // Gate held on entry and on return. Joins the worker in `slot`; false when
 // the join failed, after reporting it.
 bool join_worker_locked(uint64_t slot, const timespec& deadline) {
   HostThread* record = HostThreads[slot];
   record->joining = 1;
   pthread_t os_thread = record->os_thread;
-  pthread_mutex_unlock(&WorkerGate);
-  int status = pthread_timedjoin_np(os_thread, nullptr, &deadline);
-  pthread_mutex_lock(&WorkerGate);
+  int status = wait_for_retirement_locked(slot, deadline);
+  if (status == 0) {
+    // A retired worker only returns from its thread: this join is short.
+    pthread_mutex_unlock(&WorkerGate);
+    status = pthread_join(os_thread, nullptr);
+    pthread_mutex_lock(&WorkerGate);
+  }
   bool still_ours = HostThreads[slot] == record;
   if (status == 0 && still_ours) {
     HostThreads[slot] = nullptr;
@@ -101,7 +117,7 @@ bool join_all_workers(const timespec& deadline) {
         pthread_mutex_unlock(&WorkerGate);
         return true;
       case Scan::kOnlyPending:
-        if (pthread_cond_timedwait(&WorkerReady, &WorkerGate, &deadline) == ETIMEDOUT) {
+        if (wait_until(WorkerReady, WorkerGate, deadline) == ETIMEDOUT) {
           report_joins_in_progress_locked();
           pthread_mutex_unlock(&WorkerGate);
           return false;
@@ -120,7 +136,7 @@ void workers_allow() {
 
 bool workers_shutdown() {
   timespec deadline;
-  if (!realtime_deadline(kShutdownNanoseconds, deadline)) {
+  if (!monotonic_deadline(kShutdownNanoseconds, deadline)) {
     std::fputs("TAVIX Linux runtime cannot establish worker shutdown deadline\n", stderr);
     return false;
   }

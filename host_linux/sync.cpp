@@ -234,10 +234,10 @@ Slice wait_slice(HostCondition& c, HostMutex& m, bool main_thread, uint64_t wake
     return Slice::kWoken;
   }
   timespec deadline;
-  if (!realtime_deadline(kSliceNanoseconds, deadline))
+  if (!monotonic_deadline(kSliceNanoseconds, deadline))
     return Slice::kFailed;
   disown(m);
-  int status = pthread_cond_timedwait(&c.cond, &m.mutex, &deadline);
+  int status = wait_until(c.cond, m.mutex, deadline);
   claim(m);
   if (main_thread && dispatch_pending()) {
     serve_dispatch(m);

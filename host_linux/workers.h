@@ -73,8 +73,13 @@ TAVIX_CALL int32_t poll_dispatch();
 
 // Clock helpers in the native convention.
 uint64_t monotonic_nanoseconds();
-// The real-time clock plus `nanoseconds`, as an absolute time for timed waits.
-bool realtime_deadline(uint64_t nanoseconds, timespec& deadline);
+timespec to_timespec(uint64_t nanoseconds);
+// The monotonic clock plus `nanoseconds`, as an absolute time for the timed
+// waits: a step of the wall clock neither stretches nor cuts them short.
+bool monotonic_deadline(uint64_t nanoseconds, timespec& deadline);
+// Waits on `cond` with `mutex` held until `deadline` of monotonic_deadline;
+// the result of pthread_cond_timedwait.
+int wait_until(pthread_cond_t& cond, pthread_mutex_t& mutex, const timespec& deadline);
 // Sleeps the whole time, resuming after signals; ends early on any other failure.
 void sleep_through(timespec duration);
 

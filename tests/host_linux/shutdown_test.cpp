@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
+#include "dummy_drivers.h"
 #include "host_harness.h"
 #include "worker_fixture.h"
 
@@ -75,6 +77,8 @@ TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
     EXPECT_EQ(result.load(), -1);
   EXPECT_EQ(table->condition_destroy(cond), 0);
   EXPECT_EQ(table->mutex_destroy(mutex), 0);
+  // A failed shutdown leaves the multimedia layer up for the workers.
+  tavix_linux_multimedia_cleanup();
 }
 
 TEST(Shutdown, WorkerThatNeverHadATurnNeverRuns) {
@@ -206,5 +210,97 @@ TEST(Shutdown, JoinInProgressThatNeverEndsFailsTheRun) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), timeout_line(spinning, "join-in-progress"));
 }
+
+}  // namespace
+
+namespace {
+
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A worker the shutdown cannot stop makes it wait out its deadline; the
+// wait blocks. `block` runs on the worker and does not return while the run
+// lasts (the main thread holds `mutex` and serves no request); `release`,
+// after the run, lets it end.
+struct StuckCase {
+  const char* name;
+  void (*block)(const tavix_api& api, tavix_handle mutex, tavix_test::Requests& requests);
+  void (*release)(const tavix_api& api, tavix_handle mutex);
+};
+
+const StuckCase kStuckCases[] = {
+    {"mutexLock",
+     [](const tavix_api& api, tavix_handle mutex, tavix_test::Requests&) {
+       if (api.mutex_lock(mutex) == 0)
+         api.mutex_unlock(mutex);
+     },
+     [](const tavix_api& api, tavix_handle mutex) { EXPECT_EQ(api.mutex_unlock(mutex), 0); }},
+    {"dispatchWait",
+     [](const tavix_api& api, tavix_handle, tavix_test::Requests& requests) {
+       const uint64_t id = requests.submit([] { return 0; });
+       api.dispatch_wait(id, 60000, nullptr);
+     },
+     [](const tavix_api& api, tavix_handle mutex) {
+       EXPECT_EQ(api.dispatch_poll(), 1);
+       EXPECT_EQ(api.mutex_unlock(mutex), 0);
+     }},
+};
+
+void PrintTo(const StuckCase& stuck, std::ostream* out) {
+  *out << stuck.name;
+}
+
+class StuckWorker : public ::testing::TestWithParam<StuckCase> {};
+
+TEST_P(StuckWorker, ShutdownWaitsOutItsDeadlineWithoutSpinning) {
+  tavix_test::DummyDrivers drivers;
+  std::optional<Workers> workers;
+  std::optional<tavix_test::Requests> requests;
+  std::atomic<bool> blocking{false};
+  const tavix_api* table = nullptr;
+  tavix_handle mutex = 0;
+  tavix_handle stuck = 0;
+  double cpu_at_return = 0;
+  testing::internal::CaptureStderr();
+  const int32_t code = run_in_host([&](const tavix_api& api) {
+    table = &api;
+    workers.emplace(api);
+    requests.emplace(api);
+    mutex = api.mutex_create();
+    api.mutex_lock(mutex);
+    stuck = workers->start([&] {
+      blocking = true;
+      GetParam().block(api, mutex, *requests);
+      return uint64_t{0};
+    });
+    // Joining a worker lets the other one run without the main thread
+    // serving requests, as its sleep would.
+    const tavix_handle waiter = workers->start([&] {
+      while (!blocking)
+        api.thread_yield();
+      return uint64_t{0};
+    });
+    EXPECT_EQ(api.thread_join(waiter, nullptr), 0);
+    cpu_at_return = process_cpu_seconds();
+    return 0;
+  });
+  const double shutdown_cpu = process_cpu_seconds() - cpu_at_return;
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), timeout_line(stuck, "status=110"));
+  // A spinning wait would use most of the two seconds.
+  EXPECT_LT(shutdown_cpu, 1.0);
+  // The table stays valid until the next run: the worker ends, and is joined.
+  GetParam().release(*table, mutex);
+  EXPECT_EQ(table->thread_join(stuck, nullptr), 0);
+  EXPECT_EQ(table->mutex_destroy(mutex), 0);
+  // A failed shutdown leaves the multimedia layer up for the workers.
+  tavix_linux_multimedia_cleanup();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StuckWorker, ::testing::ValuesIn(kStuckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

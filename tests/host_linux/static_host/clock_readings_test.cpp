@@ -100,7 +100,7 @@ TEST(Clock, MonotonicSlotsReadTheMonotonicClockAsNanoseconds) {
 
 // Without a deadline the main thread's sleep returns before it serves anything;
 // a ten-minute sleep that waited would run into the test's timeout.
-TEST(Sleep, MainThreadSleepWithoutRealTimeClockReturnsAtOnce) {
+TEST(Sleep, MainThreadSleepWithoutMonotonicClockReturnsAtOnce) {
   run_in_host([](const tavix_api& api) {
     tavix_test::Requests requests(api);
     bool ran = false;
@@ -109,7 +109,7 @@ TEST(Sleep, MainThreadSleepWithoutRealTimeClockReturnsAtOnce) {
       return 0;
     });
     {
-      FakeClock pinned(CLOCK_REALTIME, std::nullopt);
+      FakeClock pinned(CLOCK_MONOTONIC, std::nullopt);
       api.runtime_sleep(600000);
     }
     EXPECT_FALSE(ran);

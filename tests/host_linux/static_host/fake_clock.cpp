@@ -12,7 +12,7 @@
 namespace tavix_test {
 namespace {
 
-enum class Mode { kSystem, kFixed, kUnreadable };
+enum class Mode { kSystem, kFixed, kStepped, kUnreadable };
 
 // Atomics: the host and SDL read clocks on threads of their own.
 struct Pin {
@@ -55,6 +55,12 @@ FakeClock::FakeClock(clockid_t clock, std::optional<timespec> reading) : clock_(
   pin.mode.store(Mode::kFixed, std::memory_order_release);
 }
 
+FakeClock::FakeClock(clockid_t clock, Step step) : clock_(clock) {
+  Pin& pin = pin_or_abort(clock);
+  pin.seconds.store(step.seconds, std::memory_order_relaxed);
+  pin.mode.store(Mode::kStepped, std::memory_order_release);
+}
+
 FakeClock::~FakeClock() {
   pin_or_abort(clock_).mode.store(Mode::kSystem, std::memory_order_release);
 }
@@ -69,6 +75,11 @@ extern "C" int clock_gettime(clockid_t clock, timespec* out) noexcept {
         out->tv_sec = pin->seconds.load(std::memory_order_relaxed);
         out->tv_nsec = pin->nanoseconds.load(std::memory_order_relaxed);
         return 0;
+      case Mode::kStepped: {
+        const int status = static_cast<int>(syscall(SYS_clock_gettime, clock, out));
+        out->tv_sec += pin->seconds.load(std::memory_order_relaxed);
+        return status;
+      }
       case Mode::kUnreadable:
         errno = EINVAL;
         return -1;

@@ -67,7 +67,7 @@ TEST(Run, UnreadableClockAtShutdownFailsTheRunAndLeavesTheHostUp) {
     table = &api;
     requests.emplace(api);
     id = requests->submit([] { return 0; });
-    pinned.emplace(CLOCK_REALTIME, std::nullopt);
+    pinned.emplace(CLOCK_MONOTONIC, std::nullopt);
     return 0;
   });
   pinned.reset();
