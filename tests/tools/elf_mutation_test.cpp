@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -120,6 +121,30 @@ TEST(ElfMutation, CopiesCutInsideTheSegmentsAreRefused) {
     std::string refusal;
     EXPECT_FALSE(prepare(cut, refusal)) << "cut at " << length;
   }
+}
+
+// A loadable segment whose type was changed is left out of the image: what
+// the entry, the dynamic section or a relocation's value points into would
+// be unmapped, so such a file is refused rather than run into a fault.
+TEST(ElfMutation, ALoadableSegmentTurnedIntoAnotherTypeIsRefused) {
+  const Bytes example = example_bytes();
+  const tavix_elf::ElfFile file = tavix_elf::check_elf_file(example);
+  uint64_t header_offset = 0;
+  std::memcpy(&header_offset, example.data() + 32, sizeof header_offset);
+  int loads = 0;
+  for (size_t index = 0; index < file.segments.size(); ++index) {
+    if (file.segments[index].p_type != tavix_elf::kSegmentLoad)
+      continue;
+    ++loads;
+    for (uint32_t type : {0u /* PT_NULL */, 4u /* PT_NOTE */}) {
+      Bytes changed = example;
+      std::memcpy(changed.data() + header_offset + index * sizeof(tavix_elf::ProgramHeader), &type,
+                  sizeof type);
+      std::string refusal;
+      EXPECT_FALSE(prepare(changed, refusal)) << "segment " << index << " made type " << type;
+    }
+  }
+  EXPECT_GE(loads, 2);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ bool Image::executable(uint64_t vaddr) const {
   return segment != nullptr && (segment->p_flags & kFlagExecute);
 }
 
+bool Image::maps(uint64_t vaddr) const {
+  return load_segment_at(vaddr) != nullptr || (vaddr > 0 && load_segment_at(vaddr - 1) != nullptr);
+}
+
 std::vector<PageProtection> Image::protections() const {
   constexpr uint32_t kAccess = kFlagRead | kFlagWrite | kFlagExecute;
   std::vector<PageProtection> runs{{address(layout_.low), address(layout_.high), 0}};

@@ -67,6 +67,9 @@ class Image {
 
   bool writable(uint64_t vaddr, uint64_t size) const;
   bool executable(uint64_t vaddr) const;
+  // Inside a loaded segment or just past its end (where a table's end
+  // points): an address the application may use.
+  bool maps(uint64_t vaddr) const;
 
   // In the order to apply them: the whole image inaccessible, each segment
   // its own access, the RELRO region's whole pages read-only.

@@ -15,15 +15,25 @@ std::string hex(uint64_t value) {
   return text;
 }
 
-uint64_t symbol_address(const Image& image, const SymbolTable& symbols, uint64_t index,
-                        const ImportResolver& resolve) {
+// A value that points into the image must point into what is mapped: a
+// segment left out (its type changed, say) would otherwise fault later.
+uint64_t mapped_address(const Image& image, uint64_t vaddr, const Relocation& relocation) {
+  if (!image.maps(vaddr))
+    throw LoadError("relocation at " + hex(relocation.r_offset) + " points to " + hex(vaddr) +
+                    ", outside the loaded segments");
+  return image.address(vaddr);
+}
+
+uint64_t symbol_address(const Image& image, const SymbolTable& symbols,
+                        const Relocation& relocation, const ImportResolver& resolve) {
+  const uint64_t index = relocation_symbol(relocation);
   if (index == 0)
     throw LoadError("a symbol relocation names no symbol");
   const Symbol& symbol = symbols.symbol(index);
   if (symbol.st_shndx == kSectionAbsolute)
     return symbol.st_value;
   if (symbol.st_shndx != kSectionUndefined)
-    return image.address(symbol.st_value);
+    return mapped_address(image, symbol.st_value, relocation);
   std::string_view name = symbols.name(symbol);
   uint64_t address = resolve(name);
   if (address == 0 && symbol_bind(symbol) != kBindWeak)
@@ -43,14 +53,14 @@ void apply_relocations(const Image& image, std::span<const Relocation> relocatio
       case kRelocNone:
         continue;
       case kRelocRelative:
-        value = image.address(addend);
+        value = mapped_address(image, addend, relocation);
         break;
       case kRelocGlobDat:
       case kRelocJumpSlot:
-        value = symbol_address(image, symbols, relocation_symbol(relocation), resolve);
+        value = symbol_address(image, symbols, relocation, resolve);
         break;
       case kReloc64:
-        value = symbol_address(image, symbols, relocation_symbol(relocation), resolve) + addend;
+        value = symbol_address(image, symbols, relocation, resolve) + addend;
         break;
       default:
         throw LoadError("unsupported relocation type " + std::to_string(type) + " at " +
