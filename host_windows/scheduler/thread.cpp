@@ -88,11 +88,6 @@ void break_deadlock() {
   }
 }
 
-void reset_floating_point() {
-  __asm__ volatile("fninit");
-  _mm_setcsr(kDefaultMxcsr);
-}
-
 // A worker that ends owning mutexes would leave their waiters stuck forever.
 void poison_held_mutexes(uint32_t slot) {
   for (uint32_t index = 0; index < kMutexSlotCount; ++index) {
@@ -106,7 +101,7 @@ void poison_held_mutexes(uint32_t slot) {
 }
 
 void thread_fiber(void*) {
-  reset_floating_point();
+  thread_reset_floating_point();
   const uint32_t slot = Current;
   ThreadSlot& self = Threads[slot];
   self.result = self.entry(self.argument);
@@ -168,6 +163,11 @@ void begin_wait(ThreadSlot& self, WaitKind kind) {
 }
 
 }  // namespace
+
+void thread_reset_floating_point() {
+  __asm__ volatile("fninit");
+  _mm_setcsr(kDefaultMxcsr);
+}
 
 void report_failure(const char* text) {
   // Before the first thread_initialize there is nowhere to report to.

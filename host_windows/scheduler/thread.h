@@ -60,6 +60,9 @@ int32_t thread_initialize(FailureReportFunction report, ClockFunction clock, Idl
 int32_t thread_cleanup();
 void thread_main_work_configure(MainWorkFunction poll);
 uint32_t thread_main_work_notify();
+// The platform's default floating-point state (MXCSR 0x1F80, the x87 unit
+// initialised), where application code begins: the entry and each worker.
+void thread_reset_floating_point();
 
 // Interface-table slots.
 TAVIX_CALL tavix_handle thread_create(tavix_thread_entry entry, void* argument,

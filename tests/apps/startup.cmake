@@ -4,6 +4,7 @@ tavix_add_probe(probe_args host probe_args.cpp)
 tavix_add_probe(probe_exit host probe_exit.cpp)
 tavix_add_probe(probe_start fake probe_start.cpp)
 tavix_add_probe(probe_c host probe_c.c)
+tavix_add_probe(probe_float_state host probe_float_state.cpp)
 
 set(ARGS_APP ${TAVIX_PROBE_HOST_DIR}/probe_args)
 string(REPEAT a 4000 A4000)
@@ -36,6 +37,8 @@ foreach(code_status IN ITEMS 0:0 3:3 256:0 -1:255)
 endforeach()
 tavix_expect_run(app_start.c_application HOST_RUN --stdout "hello from C\\n" --
                  ${TAVIX_PROBE_HOST_DIR}/probe_c)
+tavix_expect_run(app_start.float_state HOST_RUN --stdout "mxcsr 0x1f80 x87 0x037f\\n" --
+                 ${TAVIX_PROBE_HOST_DIR}/probe_float_state)
 
 set(START_APP ${TAVIX_PROBE_FAKE_DIR}/probe_start)
 set(REFUSED "C++ runtime: heap service unavailable\\n")

@@ -1,7 +1,5 @@
 // The scheduler, its mutexes and conditions and the main-thread dispatch
 // queue: their slots, and the scheduler's life around the entry.
-#include <immintrin.h>
-
 #include "clock.h"
 #include "console.h"
 #include "dispatch.h"
@@ -13,8 +11,6 @@ namespace qorven {
 namespace {
 
 using namespace windows;
-
-constexpr unsigned kDefaultMxcsr = 0x1F80;  // every exception masked, round to nearest
 
 bool threads_fill_table(HostRun& run) {
   dispatch_clear_requests();
@@ -38,15 +34,9 @@ bool threads_fill_table(HostRun& run) {
   return true;
 }
 
-// The application starts from the platform's default floating-point state,
-// whatever the program that carries it did before.
-void reset_floating_point() {
-  asm volatile("fninit");
-  _mm_setcsr(kDefaultMxcsr);
-}
-
 bool threads_run_start(HostRun& run) {
-  reset_floating_point();
+  // Whatever the program that carries the application did before.
+  thread_reset_floating_point();
   if (thread_initialize(text_write, time_ns, runtime_sleep) != 0)
     return false;
   thread_main_work_configure(dispatch_poll);

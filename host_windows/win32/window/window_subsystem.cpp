@@ -4,6 +4,7 @@
 // then the window, its class and its buffers gone.
 #include "console.h"
 #include "host_run.h"
+#include "thread.h"
 #include "window.h"
 
 namespace qorven {
@@ -17,8 +18,12 @@ bool window_fill_table(HostRun& run) {
 }
 
 bool window_run_start(HostRun& run) {
-  if (run.graphical)
+  if (run.graphical) {
     splash_screen_run();
+    // Drawing the screen leaves status flags in MXCSR (0x1FA0 was seen);
+    // the entry starts from the default state all the same.
+    windows::thread_reset_floating_point();
+  }
   return true;
 }
 
