@@ -51,19 +51,19 @@ TAVIX_CALL void sleep_ms(uint32_t milliseconds) {
 }
 TAVIX_CALL uint64_t yield_forever(void*) {
   for (;;) {
-    windows::thread_yield();
+    thread_yield();
   }
   return 0;
 }
 
 // One iteration is two turns: main to the worker and back.
 void BM_ThreadYieldBetweenTwoFibers(benchmark::State& state) {
-  windows::thread_initialize(ignore_report, monotonic_ns, sleep_ms);
-  windows::thread_create(yield_forever, nullptr, 0);
+  thread_initialize(ignore_report, monotonic_ns, sleep_ms);
+  thread_create(yield_forever, nullptr, 0);
   for (auto _ : state) {
-    windows::thread_yield();
+    thread_yield();
   }
-  windows::thread_cleanup();
+  thread_cleanup();
 }
 BENCHMARK(BM_ThreadYieldBetweenTwoFibers);
 

@@ -3,7 +3,7 @@
 
 #include "thread.h"
 
-namespace qorven::windows {
+namespace qorven {
 
 std::array<DispatchEntry, kDispatchEntryCount> DispatchRequests{};
 uint64_t DispatchSequence = 0;
@@ -112,4 +112,4 @@ TAVIX_CALL int32_t dispatch_poll() {
   return count;
 }
 
-}  // namespace qorven::windows
+}  // namespace qorven

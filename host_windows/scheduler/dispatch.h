@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace qorven::windows {
+namespace qorven {
 
 enum class DispatchState : uint32_t { free = 0, pending = 1, running = 2, done = 3 };
 
@@ -36,4 +36,4 @@ TAVIX_CALL uint64_t dispatch_submit(tavix_dispatch_work work, uint64_t a, uint64
 TAVIX_CALL int32_t dispatch_wait(uint64_t id, uint32_t timeout_ms, int32_t* result);
 TAVIX_CALL int32_t dispatch_poll();
 
-}  // namespace qorven::windows
+}  // namespace qorven

@@ -1,7 +1,7 @@
 // Mutexes and condition variables on the fiber scheduler.
 #include "sync.h"
 
-namespace qorven::windows {
+namespace qorven {
 
 std::array<MutexSlot, kMutexSlotCount> Mutexes{};
 std::array<ConditionSlot, kConditionSlotCount> Conditions{};
@@ -328,4 +328,4 @@ TAVIX_CALL int32_t thread_condition_broadcast(tavix_handle handle) {
   return scheduler_active() ? condition_wake(handle, 1) : -1;
 }
 
-}  // namespace qorven::windows
+}  // namespace qorven

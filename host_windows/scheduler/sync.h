@@ -9,7 +9,7 @@
 
 #include "thread.h"
 
-namespace qorven::windows {
+namespace qorven {
 
 struct MutexSlot {
   uint64_t handle;
@@ -53,4 +53,4 @@ TAVIX_CALL int32_t thread_condition_wait(tavix_handle condition, tavix_handle mu
 TAVIX_CALL int32_t thread_condition_signal(tavix_handle condition);
 TAVIX_CALL int32_t thread_condition_broadcast(tavix_handle condition);
 
-}  // namespace qorven::windows
+}  // namespace qorven

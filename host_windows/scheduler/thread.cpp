@@ -8,7 +8,7 @@
 
 #include "sync.h"
 
-namespace qorven::windows {
+namespace qorven {
 
 std::array<ThreadSlot, kThreadSlotCount> Threads{};
 uint32_t Active = 0;
@@ -425,4 +425,4 @@ TAVIX_CALL void thread_sleep(uint32_t milliseconds) {
   }
 }
 
-}  // namespace qorven::windows
+}  // namespace qorven

@@ -11,7 +11,7 @@
 
 #include "fiber.h"
 
-namespace qorven::windows {
+namespace qorven {
 
 using FailureReportFunction = TAVIX_CALL void (*)(const char* text);
 using ClockFunction = TAVIX_CALL uint64_t (*)();
@@ -80,4 +80,4 @@ void report_failure(const char* text);
 // Reports "no active application" and returns false when the scheduler is off.
 bool scheduler_active();
 
-}  // namespace qorven::windows
+}  // namespace qorven

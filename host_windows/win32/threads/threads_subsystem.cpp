@@ -10,8 +10,6 @@
 namespace qorven {
 namespace {
 
-using namespace windows;
-
 bool threads_fill_table(HostRun& run) {
   dispatch_clear_requests();
   tavix_api& api = run.api;

@@ -22,7 +22,7 @@ bool window_run_start(HostRun& run) {
     splash_screen_run();
     // Drawing the screen leaves status flags in MXCSR (0x1FA0 was seen);
     // the entry starts from the default state all the same.
-    windows::thread_reset_floating_point();
+    thread_reset_floating_point();
   }
   return true;
 }

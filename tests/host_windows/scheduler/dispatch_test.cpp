@@ -9,7 +9,7 @@
 #include "sync.h"
 #include "thread_test_support.h"
 
-namespace qorven::windows::test {
+namespace qorven::test {
 namespace {
 
 struct Run {
@@ -251,4 +251,4 @@ TEST(DispatchLifecycle, WithoutASchedulerAWaitGivesUpAtOnce) {
 }
 
 }  // namespace
-}  // namespace qorven::windows::test
+}  // namespace qorven::test

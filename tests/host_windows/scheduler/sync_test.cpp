@@ -8,7 +8,7 @@
 #include "sync.h"
 #include "thread_test_support.h"
 
-namespace qorven::windows::test {
+namespace qorven::test {
 namespace {
 
 const char* const StaleMutex = "THREAD FAILED: invalid or stale mutex\n";
@@ -344,4 +344,4 @@ TEST_F(SchedulerTest, MutexPoisonedWhileMainServedWorkFailsTheMainWait) {
 }
 
 }  // namespace
-}  // namespace qorven::windows::test
+}  // namespace qorven::test

@@ -9,7 +9,7 @@ extern "C" __attribute__((sysv_abi)) uint32_t thread_abi_probe(TAVIX_CALL int32_
                                                                uint64_t seed, uint32_t mxcsr,
                                                                uint32_t x87_control);
 
-namespace qorven::windows::test {
+namespace qorven::test {
 namespace {
 
 struct ProbeValues {
@@ -56,4 +56,4 @@ TEST_F(SchedulerTest, RegistersAndFloatingPointControlSurviveSwitches) {
 }
 
 }  // namespace
-}  // namespace qorven::windows::test
+}  // namespace qorven::test

@@ -9,7 +9,7 @@
 #include "sync.h"
 #include "thread_test_support.h"
 
-namespace qorven::windows::test {
+namespace qorven::test {
 namespace {
 
 const char* const kNoActiveApplication = "THREAD FAILED: no active application\n";
@@ -377,4 +377,4 @@ TEST_F(SchedulerTest, CleanupIsRefusedOnAWorker) {
 }
 
 }  // namespace
-}  // namespace qorven::windows::test
+}  // namespace qorven::test

@@ -13,7 +13,7 @@
 #include "sync.h"
 #include "thread.h"
 
-namespace qorven::windows::test {
+namespace qorven::test {
 
 constexpr uint64_t kMillisecond = 1000000;
 
@@ -103,4 +103,4 @@ class SchedulerTest : public FakeHostTest {
   static Reports& reports() { return FakeHost::reports; }
 };
 
-}  // namespace qorven::windows::test
+}  // namespace qorven::test
