@@ -86,7 +86,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     const tavix_api& captured = *interposer.table();
     const Scene scene = make_scene(host);
     int32_t step = 0;
-    tavix_bench::time_against(
+    tavix::bench::time_against(
         state, [&] { frame(captured, scene, step++); }, [&] { frame(host, scene, step++); });
     interposer.finish(0);
   });

@@ -103,7 +103,7 @@ void BM_PageDirectory(benchmark::State& state) {
   in_host([&](const tavix_api& api) {
     std::vector<path_entry> page(kPage);
     bool listed = true;
-    tavix_bench::time_against(
+    tavix::bench::time_against(
         state, [&] { listed = page_through_batch(api, path, page) && listed; },
         [&] { list_plainly(path); });
     if (!listed)

@@ -66,7 +66,7 @@ void compose(benchmark::State& state, const RowKernel& kernel, int layers, uint3
     full_screen_layer(fill, opacity);
   }
   const compose_over_fn chosen = compose_over_use(kernel.over);
-  tavix_bench::time_against(
+  tavix::bench::time_against(
       state,
       [] {
         compose_layers();
@@ -206,7 +206,7 @@ void drawimage(benchmark::State& state, uint32_t width, uint32_t height) {
   }
   constexpr uint32_t kHeight = 600;
   std::vector<uint32_t> copy(kDisplayWidth * kHeight);
-  tavix_bench::time_against(
+  tavix::bench::time_against(
       state,
       [&] { gfx_drawimage(image.data(), width, height, width, 0, 0, kDisplayWidth, kHeight); },
       [&] {

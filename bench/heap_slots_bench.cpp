@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace heap_trace;
+using namespace tavix::bench;
 
 struct HeapSlots {
   void* allocate(uint64_t size) { return alloc(size); }
@@ -70,7 +70,7 @@ class Replay {
 };
 
 void BM_HeapSlots(benchmark::State& state) {
-  tavix_test::run_in_host([&](const tavix_api& api) {
+  qorven::test::run_in_host([&](const tavix_api& api) {
     HeapSlots slots = slots_of(api);
     replay_trace(state, slots);
     return 0;
@@ -90,7 +90,7 @@ void BM_HeapSlotsAgainstUnchecked(benchmark::State& state) {
   constexpr std::size_t kBatch = 4096;
   using Clock = std::chrono::steady_clock;
   const Trace& trace = trace_for(std::size_t(state.range(0)));
-  tavix_test::run_in_host([&](const tavix_api& api) {
+  qorven::test::run_in_host([&](const tavix_api& api) {
     Replay checked(slots_of(api), trace);
     Replay unchecked(HeapSlots{unchecked_alloc, unchecked_realloc, unchecked_free}, trace);
     Clock::duration checked_total{}, unchecked_total{};

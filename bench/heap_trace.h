@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace heap_trace {
+namespace tavix::bench {
 
 enum class OpKind : uint8_t { kAllocate, kFree, kReallocate };
 
@@ -150,4 +150,4 @@ void replay_trace(benchmark::State& state, Allocator& allocator) {
   start(allocator, slots, Trace{});
 }
 
-}  // namespace heap_trace
+}  // namespace tavix::bench

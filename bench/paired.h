@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-namespace tavix_bench {
+namespace tavix::bench {
 
 // Register the case with UseManualTime(): its time is the subject's alone;
 // the counters give the reference's time per iteration and the ratio.
@@ -32,4 +32,4 @@ void time_against(benchmark::State& state, Subject subject, Reference reference)
   state.counters["ratio"] = double(subject_total.count()) / double(reference_total.count());
 }
 
-}  // namespace tavix_bench
+}  // namespace tavix::bench

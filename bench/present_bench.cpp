@@ -76,7 +76,7 @@ void BM_Present(benchmark::State& state, Video video) {
   add_layers(api, static_cast<int>(state.range(0)));
   api.gfx_present();
   qorven::fb::compose_layers();
-  tavix_bench::time_against(
+  tavix::bench::time_against(
       state, [&] { api.gfx_present(); }, show_with_sdl_upload);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(qorven::Renderer, &info);

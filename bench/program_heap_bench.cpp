@@ -18,7 +18,7 @@
 namespace {
 
 using namespace qorven;
-using namespace heap_trace;
+using namespace tavix::bench;
 
 #ifdef PROGRAM_HEAP_BENCH_MALLOC
 constexpr const char* kMallocName = PROGRAM_HEAP_BENCH_MALLOC;
@@ -71,7 +71,7 @@ struct PlainWalk {
   void release(void* payload) { heap.free(payload); }
   void reset() { heap.cleanup(); }
 
-  testing::ReferenceHeap heap{map_pages, unmap_pages};
+  test::ReferenceHeap heap{map_pages, unmap_pages};
 };
 
 template <class Allocator>

@@ -14,8 +14,8 @@
 
 namespace {
 
-using tavix_test::run_in_host;
-using tavix_test::Workers;
+using qorven::test::run_in_host;
+using qorven::test::Workers;
 
 // Workers parked in condition_wait for the whole measurement.
 class IdleWorkers {

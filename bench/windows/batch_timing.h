@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace qorven::bench {
+namespace tavix::bench {
 
 inline double counter_seconds() {
   LARGE_INTEGER rate{};
@@ -53,4 +53,4 @@ void measure(const char* name, int batches, int operations, Operation operation)
   std::fflush(stdout);
 }
 
-}  // namespace qorven::bench
+}  // namespace tavix::bench

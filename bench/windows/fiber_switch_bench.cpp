@@ -18,7 +18,7 @@ constexpr int kOperations = 200000;
 
 template <typename Operation>
 void measure(const char* name, Operation operation) {
-  bench::measure(name, kBatches, kOperations, operation);
+  tavix::bench::measure(name, kBatches, kOperations, operation);
 }
 
 void bounce(void* home) {
@@ -28,14 +28,14 @@ void bounce(void* home) {
 
 void ignore_report(const char*) {}
 uint64_t counter_ns() {
-  return static_cast<uint64_t>(bench::counter_seconds() * 1e9);
+  return static_cast<uint64_t>(tavix::bench::counter_seconds() * 1e9);
 }
 void sleep_ms(uint32_t milliseconds) {
   Sleep(milliseconds);
 }
 uint64_t yield_forever(void*) {
   for (;;)
-    windows::thread_yield();
+    thread_yield();
 }
 
 }  // namespace
@@ -47,9 +47,9 @@ int main() {
   platform::fiber_delete(other);
   platform::fiber_convert_back();
 
-  windows::thread_initialize(ignore_report, counter_ns, sleep_ms);
-  windows::thread_create(yield_forever, nullptr, 0);
-  measure("thread_yield between two fibers (two turns)", [] { windows::thread_yield(); });
-  windows::thread_cleanup();
+  thread_initialize(ignore_report, counter_ns, sleep_ms);
+  thread_create(yield_forever, nullptr, 0);
+  measure("thread_yield between two fibers (two turns)", [] { thread_yield(); });
+  thread_cleanup();
   return 0;
 }

@@ -40,9 +40,9 @@ int main() {
     api.gfx_present();
     char name[64];
     std::snprintf(name, sizeof name, "compose, %d layers", layers);
-    qorven::bench::measure(name, kBatches, kFrames, [] { qorven::fb::compose_layers(); });
+    tavix::bench::measure(name, kBatches, kFrames, [] { qorven::fb::compose_layers(); });
     std::snprintf(name, sizeof name, "gfx_present, %d layers", layers);
-    qorven::bench::measure(name, kBatches, kFrames, [&api] { api.gfx_present(); });
+    tavix::bench::measure(name, kBatches, kFrames, [&api] { api.gfx_present(); });
     qorven::window_teardown();
   }
   return 0;

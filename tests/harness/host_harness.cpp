@@ -1,6 +1,6 @@
 #include "host_harness.h"
 
-namespace tavix_test {
+namespace qorven::test {
 namespace {
 Body CurrentBody;
 }
@@ -25,4 +25,4 @@ int32_t run_in_host(const Body& body) {
   return run_in_host(body, &d);
 }
 
-}  // namespace tavix_test
+}  // namespace qorven::test

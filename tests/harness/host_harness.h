@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace tavix_test {
+namespace qorven::test {
 
 using Body = std::function<int32_t(const tavix_api& api)>;
 
@@ -27,4 +27,4 @@ void set_entry_body(const Body& body);
 extern "C" uint64_t abi_probe_call(const void* function, const uint64_t arguments[8],
                                    uint32_t* broken);
 
-}  // namespace tavix_test
+}  // namespace qorven::test

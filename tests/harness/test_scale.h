@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace tavix_test {
+namespace qorven::test {
 
 inline long test_scale(const char* variable, long quick) {
   const char* text = std::getenv(variable);
@@ -12,4 +12,4 @@ inline long test_scale(const char* variable, long quick) {
   return value > 0 ? value : quick;
 }
 
-}  // namespace tavix_test
+}  // namespace qorven::test

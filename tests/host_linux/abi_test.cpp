@@ -104,7 +104,7 @@ TEST(Boundary, EverySlotPreservesCalleeSavedRegisters) {
   // Present and poll open a window; the dummy driver has one wherever the test runs.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   testing::internal::CaptureStdout();
-  tavix_test::run_in_host([](const tavix_api& api) {
+  qorven::test::run_in_host([](const tavix_api& api) {
     const auto* base = reinterpret_cast<const uint8_t*>(&api);
     for (const SlotCall& call : kSlotCalls) {
       const void* function;
@@ -112,7 +112,7 @@ TEST(Boundary, EverySlotPreservesCalleeSavedRegisters) {
       if (function == nullptr)
         continue;
       uint32_t broken = 0;
-      uint64_t result = tavix_test::abi_probe_call(function, call.arguments, &broken);
+      uint64_t result = qorven::test::abi_probe_call(function, call.arguments, &broken);
       EXPECT_EQ(broken, 0u) << call.name << " clobbered mask 0x" << std::hex << broken;
       // Undo what a successful allocation did.
       if (call.offset == 1456 || call.offset == 1464 || call.offset == 1472) {
@@ -132,23 +132,23 @@ TEST(Boundary, EverySlotPreservesCalleeSavedRegisters) {
 TEST(Boundary, TavixRunPreservesCalleeSavedRegisters) {
   tavix_descriptor accepted = tavix_startup_descriptor(SERVICES_STARTUP);
   tavix_descriptor refused = tavix_startup_descriptor(SERVICE_PARALLEL_THREADS);
-  tavix_test::set_entry_body([](const tavix_api&) { return 7; });
+  qorven::test::set_entry_body([](const tavix_api&) { return 7; });
   struct Case {
     const tavix_descriptor* descriptor;
     uint64_t exit_code;
   };
   for (const Case& c : {Case{&accepted, 7}, Case{&refused, 1}}) {
-    uint64_t arguments[8] = {reinterpret_cast<uint64_t>(&tavix_test::tavix_test_entry),
+    uint64_t arguments[8] = {reinterpret_cast<uint64_t>(&qorven::test::tavix_test_entry),
                              reinterpret_cast<uint64_t>(c.descriptor)};
     uint32_t broken = 0;
     testing::internal::CaptureStderr();
     uint64_t code =
-        tavix_test::abi_probe_call(reinterpret_cast<const void*>(&TavixRun), arguments, &broken);
+        qorven::test::abi_probe_call(reinterpret_cast<const void*>(&TavixRun), arguments, &broken);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(broken, 0u) << "clobbered mask 0x" << std::hex << broken;
     EXPECT_EQ(static_cast<uint32_t>(code), c.exit_code);
   }
-  tavix_test::set_entry_body(nullptr);
+  qorven::test::set_entry_body(nullptr);
 }
 
 // The probe itself must see a clobber, or the test above proves nothing.
@@ -165,7 +165,7 @@ clobber_rdi_and_xmm6:
 TEST(Boundary, ProbeDetectsClobberedRegisters) {
   uint64_t none[8] = {};
   uint32_t broken = 0;
-  tavix_test::abi_probe_call(reinterpret_cast<const void*>(clobber_rdi_and_xmm6), none, &broken);
+  qorven::test::abi_probe_call(reinterpret_cast<const void*>(clobber_rdi_and_xmm6), none, &broken);
   EXPECT_EQ(broken, (1u << 2) | (1u << 8));
 }
 

@@ -8,10 +8,10 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::EventLog;
-using tavix_test::Requests;
-using tavix_test::run_in_host;
-using tavix_test::Workers;
+using qorven::test::EventLog;
+using qorven::test::Requests;
+using qorven::test::run_in_host;
+using qorven::test::Workers;
 
 namespace {
 

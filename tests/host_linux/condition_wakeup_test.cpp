@@ -9,7 +9,7 @@
 #include "host_harness.h"
 #include "test_scale.h"
 
-using tavix_test::run_in_host;
+using qorven::test::run_in_host;
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(ConditionWakeup, SignalWhileTheTimedOutWaiterWaitsForTheMutex) {
 // sent with and without the mutex held. TAVIX_WAKE_ROUNDS sets a longer run.
 TEST(ConditionWakeup, NoSignalAtTheEndOfASliceIsLost) {
   run_in_host([](const tavix_api& api) {
-    long rounds = tavix_test::test_scale("TAVIX_WAKE_ROUNDS", 12);
+    long rounds = qorven::test::test_scale("TAVIX_WAKE_ROUNDS", 12);
     WakeRound round(api);
     long lost = 0;
     for (long i = 0; i < rounds; ++i) {

@@ -20,8 +20,8 @@
 
 #include "file_fixture.h"
 
-using tavix_test::in_host;
-using tavix_test::TempDir;
+using qorven::test::in_host;
+using qorven::test::TempDir;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::EventLog;
-using tavix_test::Requests;
-using tavix_test::run_in_host;
-using tavix_test::Workers;
+using qorven::test::EventLog;
+using qorven::test::Requests;
+using qorven::test::run_in_host;
+using qorven::test::Workers;
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST(Dispatch, WorkerRequestRunsWhileMainSleeps) {
       result = value;
       return 0;
     });
-    tavix_test::sleep_until(api, [&] { return waited.load() != 0; });
+    qorven::test::sleep_until(api, [&] { return waited.load() != 0; });
     EXPECT_EQ(waited.load(), 1);
     EXPECT_EQ(result.load(), 99);
     EXPECT_EQ(ran_on.load(), 1u);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace tavix_test {
+namespace qorven::test {
 
 class DummyDrivers {
  public:
@@ -31,4 +31,4 @@ class DummyDrivers {
   Saved saved_[2] = {{"SDL_VIDEODRIVER", false, ""}, {"SDL_AUDIODRIVER", false, ""}};
 };
 
-}  // namespace tavix_test
+}  // namespace qorven::test

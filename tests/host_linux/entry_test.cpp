@@ -11,7 +11,7 @@
 
 #include "host_harness.h"
 
-using tavix_test::run_in_host;
+using qorven::test::run_in_host;
 
 namespace {
 
@@ -80,12 +80,12 @@ TEST(Negotiation, NullEntryOrDescriptorRefused) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kIncompatible);
 
   bool called = false;
-  tavix_test::set_entry_body([&](const tavix_api&) {
+  qorven::test::set_entry_body([&](const tavix_api&) {
     called = true;
     return 0;
   });
   testing::internal::CaptureStderr();
-  EXPECT_EQ(TavixRun(tavix_test::tavix_test_entry, nullptr), 1);
+  EXPECT_EQ(TavixRun(qorven::test::tavix_test_entry, nullptr), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kIncompatible);
   EXPECT_FALSE(called);
 }

@@ -15,7 +15,7 @@
 
 #include "host_harness.h"
 
-namespace tavix_test {
+namespace qorven::test {
 
 class TempDir {
  public:
@@ -86,4 +86,4 @@ inline void in_host(const std::function<void(const tavix_api&)>& body) {
             0);
 }
 
-}  // namespace tavix_test
+}  // namespace qorven::test

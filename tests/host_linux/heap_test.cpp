@@ -7,7 +7,7 @@
 
 #include "host_harness.h"
 
-using tavix_test::run_in_host;
+using qorven::test::run_in_host;
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-using tavix_test::run_in_host;
-using tavix_test::TempDir;
+using qorven::test::run_in_host;
+using qorven::test::TempDir;
 
 // Fills the record at `at` and describes what it holds.
 using Fill = std::string (*)(const tavix_api& api, char* at);
@@ -125,7 +125,7 @@ TEST_P(MisalignedRecord, IsFilledAsAnAlignedOne) {
   ASSERT_TRUE(dir.ok());
   dir.write("file", "twelve bytes");
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  tavix_test::DummyDrivers drivers;
+  qorven::test::DummyDrivers drivers;
   run_in_host([](const tavix_api& api) {
     alignas(16) char buffer[2 * sizeof(path_entry_long) + 32] = {};
     std::string aligned = GetParam().fill(api, buffer);

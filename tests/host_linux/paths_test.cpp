@@ -17,9 +17,9 @@
 
 #include "file_fixture.h"
 
-using tavix_test::in_host;
-using tavix_test::ScopedUmask;
-using tavix_test::TempDir;
+using qorven::test::in_host;
+using qorven::test::ScopedUmask;
+using qorven::test::TempDir;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::run_in_host;
-using tavix_test::Workers;
+using qorven::test::run_in_host;
+using qorven::test::Workers;
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_P(RunInProgress, AnotherRunIsRefusedAndChangesNothing) {
       api.mutex_unlock(mutex);
       return uint64_t{9};
     });
-    tavix_test::sleep_until(api, [&] { return parked.load(); });
+    qorven::test::sleep_until(api, [&] { return parked.load(); });
     EXPECT_EQ(GetParam().call(api, workers), 1);
     EXPECT_FALSE(InnerEntered.load());
     EXPECT_EQ(api.size, uint64_t{TAVIX_API_SIZE});

@@ -13,8 +13,8 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::run_in_host;
-using tavix_test::Workers;
+using qorven::test::run_in_host;
+using qorven::test::Workers;
 
 namespace {
 
@@ -28,7 +28,7 @@ TAVIX_CALL int32_t no_work(uint64_t, uint64_t, uint64_t, uint32_t) {
 // "join-in-progress".
 std::string timeout_line(tavix_handle handle, const char* how) {
   return "TAVIX Linux runtime worker shutdown timeout: handle=" + std::to_string(handle) +
-         " slot=" + std::to_string(tavix_test::handle_slot(handle)) + " " + how + "\n";
+         " slot=" + std::to_string(qorven::test::handle_slot(handle)) + " " + how + "\n";
 }
 
 // Workers outlive the entry, so what they use lives in the test, not in the body.
@@ -67,7 +67,7 @@ TEST(Shutdown, BlockedAndWaitingWorkersEndTheRunNormally) {
         return 0;
       });
     }
-    tavix_test::sleep_until(api, [&] { return waiting && yielding == 2; });
+    qorven::test::sleep_until(api, [&] { return waiting && yielding == 2; });
     return 7;
   });
   EXPECT_EQ(code, 7);
@@ -101,7 +101,7 @@ TEST(Shutdown, QueuedRequestsAreDroppedAndIdsGoOn) {
   std::atomic<bool> ran{false};
   uint64_t left = 0;
   run_in_host([&](const tavix_api& api) {
-    tavix_test::Requests requests(api);
+    qorven::test::Requests requests(api);
     left = requests.submit([&] {
       ran = true;
       return 0;
@@ -139,8 +139,8 @@ TEST(Shutdown, SpinningWorkerFailsTheRunAfterTheDeadline) {
     table = &api;
     workers.emplace(api);
     spinning = workers->start([&] { return spinner.spin(); });
-    EXPECT_EQ(tavix_test::handle_slot(spinning), 2u);
-    tavix_test::sleep_until(api, [&] { return spinner.started.load(); });
+    EXPECT_EQ(qorven::test::handle_slot(spinning), 2u);
+    qorven::test::sleep_until(api, [&] { return spinner.started.load(); });
     return 0;
   });
   auto elapsed = std::chrono::steady_clock::now() - start;
@@ -160,7 +160,7 @@ TEST(Shutdown, FailedShutdownKeepsQueuedRequests) {
   uint64_t queued = 0;
   tavix_handle spinning = 0;
   std::optional<Workers> workers;
-  std::optional<tavix_test::Requests> requests;
+  std::optional<qorven::test::Requests> requests;
   const tavix_api* table = nullptr;
   testing::internal::CaptureStderr();
   int32_t code = run_in_host([&](const tavix_api& api) {
@@ -168,7 +168,7 @@ TEST(Shutdown, FailedShutdownKeepsQueuedRequests) {
     workers.emplace(api);
     requests.emplace(api);
     spinning = workers->start([&] { return spinner.spin(); });
-    tavix_test::sleep_until(api, [&] { return spinner.started.load(); });
+    qorven::test::sleep_until(api, [&] { return spinner.started.load(); });
     queued = requests->submit([&] {
       ran = true;
       return 4;

@@ -22,8 +22,8 @@
 
 namespace {
 
-using tavix_test::run_in_host;
-using tavix_test::TempDir;
+using qorven::test::run_in_host;
+using qorven::test::TempDir;
 
 TAVIX_CALL uint64_t echo_thread(void* argument) {
   return reinterpret_cast<uint64_t>(argument);
@@ -640,8 +640,8 @@ TEST_P(SlotFuzz, EverySlotAgainstAModel) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  tavix_test::DummyDrivers drivers;
-  long calls = tavix_test::test_scale("TAVIX_FUZZ_CALLS", 3000);
+  qorven::test::DummyDrivers drivers;
+  long calls = qorven::test::test_scale("TAVIX_FUZZ_CALLS", 3000);
   std::string root = dir.path();
   root.pop_back();  // no trailing slash
   run_in_host([&](const tavix_api& api) {

@@ -7,8 +7,8 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::run_in_host;
-using tavix_test::Workers;
+using qorven::test::run_in_host;
+using qorven::test::Workers;
 
 namespace {
 
@@ -201,7 +201,7 @@ TEST(Sync, ConditionWaitedOnIsNotDestroyed) {
       api.mutex_unlock(mutex);
       return 0;
     });
-    tavix_test::sleep_until(api, [&] { return waiting.load(); });
+    qorven::test::sleep_until(api, [&] { return waiting.load(); });
     api.mutex_lock(mutex);  // granted once the worker sleeps in the wait
     EXPECT_EQ(api.condition_destroy(cond), -1);
     done = true;

@@ -9,12 +9,12 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::EventLog;
-using tavix_test::handle_generation;
-using tavix_test::handle_slot;
-using tavix_test::run_in_host;
-using tavix_test::thread_handle;
-using tavix_test::Workers;
+using qorven::test::EventLog;
+using qorven::test::handle_generation;
+using qorven::test::handle_slot;
+using qorven::test::run_in_host;
+using qorven::test::thread_handle;
+using qorven::test::Workers;
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST(Turn, WorkersWaitUntilTheMainThreadBlocks) {
     api.time_delay(0);
     log.add(kMainMark);
     api.runtime_sleep(0);
-    tavix_test::sleep_until(api, [&] { return log.size() == 2; });
+    qorven::test::sleep_until(api, [&] { return log.size() == 2; });
     log.add(kMainMark);
     finish = true;
     EXPECT_EQ(api.thread_join(low, nullptr), 0);
@@ -215,7 +215,7 @@ TEST(Turn, WorkerCreatedWhileNobodyHoldsTheTurnWaitsForAHandOver) {
         log.add(2);
         return 0;
       });
-      tavix_test::sleep_until(api, [&] { return waiting.load(); });
+      qorven::test::sleep_until(api, [&] { return waiting.load(); });
       api.mutex_lock(mutex);  // granted once slot 2 sleeps in the wait
       tavix_handle late = workers.start([&] {
         log.add(3);
@@ -225,7 +225,7 @@ TEST(Turn, WorkerCreatedWhileNobodyHoldsTheTurnWaitsForAHandOver) {
       log.add(kMainMark);
       if (c.main_thread_blocks) {
         api.runtime_sleep(0);
-        tavix_test::sleep_until(api, [&] { return log.size() == 2; });
+        qorven::test::sleep_until(api, [&] { return log.size() == 2; });
       }
       api.mutex_lock(mutex);
       go = true;

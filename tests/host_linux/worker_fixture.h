@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace tavix_test {
+namespace qorven::test {
 
 // A thread handle is its slot (low six bits) and the process-wide generation
 // of the thread above them; tests compare handles with the first one a run saw.
@@ -89,4 +89,4 @@ inline void sleep_until(const tavix_api& api, const std::function<bool()>& done)
     api.runtime_sleep(1);
 }
 
-}  // namespace tavix_test
+}  // namespace qorven::test

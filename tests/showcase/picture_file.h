@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace showcase_test {
+namespace tavix::showcase::test {
 
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
@@ -16,4 +16,4 @@ std::vector<uint32_t> read_picture(const std::string& path);
 // picture gives an unchanged file; false on failure.
 bool write_picture(const std::string& path, const std::vector<uint32_t>& pixels);
 
-}  // namespace showcase_test
+}  // namespace tavix::showcase::test

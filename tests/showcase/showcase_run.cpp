@@ -11,7 +11,7 @@
 
 #include "sdl_test_support.h"
 
-namespace showcase_test {
+namespace tavix::showcase::test {
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(60);
@@ -49,7 +49,7 @@ ShowcaseRun::ShowcaseRun(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment) {
   // A pointer over the new window would move the cursor there at a moment
   // of X's choosing; outside it, the first frames are the same every time.
-  if (sdl_test::run_command("xdotool mousemove 0 0") != 0)
+  if (qorven::test::run_command("xdotool mousemove 0 0") != 0)
     return;
   int fds[2];
   if (pipe(fds) != 0)
@@ -100,4 +100,4 @@ int ShowcaseRun::wait_for_exit() {
   return -1;
 }
 
-}  // namespace showcase_test
+}  // namespace tavix::showcase::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace showcase_test {
+namespace tavix::showcase::test {
 
 class ShowcaseRun {
  public:
@@ -31,4 +31,4 @@ class ShowcaseRun {
   int output_ = -1;
 };
 
-}  // namespace showcase_test
+}  // namespace tavix::showcase::test

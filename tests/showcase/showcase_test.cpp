@@ -13,15 +13,15 @@
 
 namespace {
 
-using showcase_test::kWindowHeight;
-using showcase_test::kWindowWidth;
-using showcase_test::ShowcaseRun;
+using tavix::showcase::test::kWindowHeight;
+using tavix::showcase::test::kWindowWidth;
+using tavix::showcase::test::ShowcaseRun;
 
 // Long enough to outlast any test step; the tests end the showcase sooner.
 const std::vector<std::string> kLongRun = {"--frames", "100000"};
 
 void xdotool(const std::string& arguments) {
-  ASSERT_EQ(sdl_test::run_command("xdotool " + arguments), 0) << arguments;
+  ASSERT_EQ(qorven::test::run_command("xdotool " + arguments), 0) << arguments;
 }
 
 // Where the ball starts, how large it is and how far one tap moves it.
@@ -58,20 +58,20 @@ class Showcase : public testing::Test {
   void start(const std::vector<std::string>& arguments) {
     run_.emplace(arguments);
     ASSERT_TRUE(run_->wait_until_shown());
-    window_ = sdl_test::find_runtime_window();
+    window_ = qorven::test::find_runtime_window();
     ASSERT_FALSE(window_.empty());
   }
 
-  sdl_test::PrivateXServer x_;
+  qorven::test::PrivateXServer x_;
   std::optional<ShowcaseRun> run_;
   std::string window_;
 };
 
 TEST_F(Showcase, ShowsTheCommittedPicture) {
-  const std::vector<uint32_t> expected = showcase_test::read_picture(SHOWCASE_PICTURE);
+  const std::vector<uint32_t> expected = tavix::showcase::test::read_picture(SHOWCASE_PICTURE);
   ASSERT_EQ(expected.size(), size_t{kWindowWidth * kWindowHeight}) << SHOWCASE_PICTURE;
   ASSERT_NO_FATAL_FAILURE(start(kLongRun));
-  const std::vector<uint32_t> shown = sdl_test::window_pixels(window_);
+  const std::vector<uint32_t> shown = qorven::test::window_pixels(window_);
   const size_t i = first_difference(shown, expected);
   EXPECT_EQ(shown, expected) << "first difference at x " << i % kWindowWidth << ", y "
                              << i / kWindowWidth
@@ -89,11 +89,11 @@ TEST_F(Showcase, EndsAfterItsFrames) {
 // One tap, press and release sent together, moves the ball one step.
 TEST_F(Showcase, ArrowKeyMovesTheBallOneStepAndEscapeEndsIt) {
   ASSERT_NO_FATAL_FAILURE(start(kLongRun));
-  const std::vector<uint32_t> first = sdl_test::window_pixels(window_);
-  ASSERT_TRUE(sdl_test::tap_key("Right"));
+  const std::vector<uint32_t> first = qorven::test::window_pixels(window_);
+  ASSERT_TRUE(qorven::test::tap_key("Right"));
   std::vector<uint32_t> moved;
-  EXPECT_TRUE(
-      sdl_test::wait_until([&] { return (moved = sdl_test::window_pixels(window_)) != first; }));
+  EXPECT_TRUE(qorven::test::wait_until(
+      [&] { return (moved = qorven::test::window_pixels(window_)) != first; }));
   std::vector<std::pair<int, int>> expected = ring_pixels(first);
   ASSERT_FALSE(expected.empty());
   for (auto& [x, y] : expected)
@@ -105,7 +105,7 @@ TEST_F(Showcase, ArrowKeyMovesTheBallOneStepAndEscapeEndsIt) {
 
 TEST_F(Showcase, TheWindowsCloseButtonEndsIt) {
   ASSERT_NO_FATAL_FAILURE(start(kLongRun));
-  ASSERT_TRUE(sdl_test::send_close_request(window_));
+  ASSERT_TRUE(qorven::test::send_close_request(window_));
   EXPECT_EQ(run_->wait_for_exit(), 0);
 }
 

@@ -11,14 +11,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
     return 2;
   }
-  sdl_test::PrivateXServer x;
+  qorven::test::PrivateXServer x;
   if (!x.running()) {
     std::fprintf(stderr, "update_screenshot: no X server\n");
     return 1;
   }
-  showcase_test::ShowcaseRun run({"--frames", "600"});
-  const std::string window = run.wait_until_shown() ? sdl_test::find_runtime_window() : "";
-  if (window.empty() || !showcase_test::write_picture(argv[1], sdl_test::window_pixels(window))) {
+  tavix::showcase::test::ShowcaseRun run({"--frames", "600"});
+  const std::string window = run.wait_until_shown() ? qorven::test::find_runtime_window() : "";
+  if (window.empty() ||
+      !tavix::showcase::test::write_picture(argv[1], qorven::test::window_pixels(window))) {
     std::fprintf(stderr, "update_screenshot: no picture of the showcase\n");
     return 1;
   }

@@ -12,15 +12,15 @@
 
 namespace {
 
-using tavix_test::run_in_host;
+using qorven::test::run_in_host;
 
 class DiskAudio : public testing::Test {
  protected:
   // delay_ms 0 lets the device drain at once; a long delay keeps the queue full.
   void use_disk(const char* delay_ms = "0") {
-    dir_ = sdl_test::scratch_dir();
+    dir_ = qorven::test::scratch_dir();
     capture_ = dir_ / "capture.raw";
-    sdl_test::use_drivers("dummy", "disk");
+    qorven::test::use_drivers("dummy", "disk");
     setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", delay_ms, 1);
   }
@@ -31,12 +31,12 @@ class DiskAudio : public testing::Test {
   // Waits until the device has taken every frame, then closes it so that the
   // capture is complete.
   static void drain_and_stop(const tavix_api& api) {
-    EXPECT_TRUE(sdl_test::wait_until([&] { return api.audio_queued() == 0; }));
+    EXPECT_TRUE(qorven::test::wait_until([&] { return api.audio_queued() == 0; }));
     api.audio_stop();
   }
   // The capture with the device's leading and trailing silence removed.
   std::vector<int16_t> played() const {
-    std::vector<int16_t> all = sdl_test::read_samples(capture_);
+    std::vector<int16_t> all = qorven::test::read_samples(capture_);
     auto first = std::find_if(all.begin(), all.end(), [](int16_t s) { return s != 0; });
     auto last = std::find_if(all.rbegin(), all.rend(), [](int16_t s) { return s != 0; }).base();
     if (first >= last)
@@ -187,7 +187,7 @@ TEST_F(DiskAudio, OpenReplacesTheStreamAndDropsItsQueue) {
 }
 
 TEST(AudioClosed, SlotsWithoutAStream) {
-  sdl_test::use_drivers("dummy", "dummy");
+  qorven::test::use_drivers("dummy", "dummy");
   const int16_t frame[2] = {1, 2};
   EXPECT_EQ(run_in_host([&](const tavix_api& api) {
               EXPECT_EQ(api.audio_available, 1u);
@@ -208,7 +208,7 @@ TEST(AudioClosed, SlotsWithoutAStream) {
 }
 
 TEST(AudioVolumeSetting, IsClampedTo100AndKeptAcrossStreams) {
-  sdl_test::use_drivers("dummy", "dummy");
+  qorven::test::use_drivers("dummy", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               EXPECT_EQ(api.audio_get_volume(), 100u);
               for (uint32_t v : {250u, 101u, 0xFFFFFFFFu}) {

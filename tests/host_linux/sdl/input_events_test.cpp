@@ -67,8 +67,8 @@ void push_quit() {
 
 // Runs `body` with the window open and its creation events drained.
 void with_window(const std::function<void(const tavix_api&)>& body) {
-  sdl_test::use_drivers("dummy", "dummy");
-  EXPECT_EQ(tavix_test::run_in_host([&](const tavix_api& api) {
+  qorven::test::use_drivers("dummy", "dummy");
+  EXPECT_EQ(qorven::test::run_in_host([&](const tavix_api& api) {
               api.input_poll();
               api.input_poll();
               body(api);

@@ -13,9 +13,9 @@
 
 namespace {
 
-using sdl_test::EventCounter;
-using sdl_test::pump_until;
-using sdl_test::run_command;
+using qorven::test::EventCounter;
+using qorven::test::pump_until;
+using qorven::test::run_command;
 
 struct Scene {
   const tavix_api& api;
@@ -25,7 +25,7 @@ struct Scene {
 
 // Polls until `done` holds, for at most 30 seconds.
 bool poll_until(const tavix_api& api, const std::function<bool()>& done) {
-  return sdl_test::wait_until([&] {
+  return qorven::test::wait_until([&] {
     api.input_poll();
     return done();
   });
@@ -39,12 +39,12 @@ void xdotool(const std::string& arguments) {
 // the host has seen both the pointer there and the keyboard focus, and
 // starts counting events from there.
 void with_x_window(const std::function<void(Scene&)>& body) {
-  sdl_test::PrivateXServer x;
+  qorven::test::PrivateXServer x;
   ASSERT_TRUE(x.running());
-  sdl_test::use_drivers("x11", "dummy");
-  EXPECT_EQ(tavix_test::run_in_host([&](const tavix_api& api) {
+  qorven::test::use_drivers("x11", "dummy");
+  EXPECT_EQ(qorven::test::run_in_host([&](const tavix_api& api) {
               api.input_poll();
-              const std::string window = sdl_test::find_runtime_window();
+              const std::string window = qorven::test::find_runtime_window();
               EXPECT_FALSE(window.empty());
               EventCounter events;
               xdotool("mousemove --window " + window + " 100 100");
@@ -110,7 +110,7 @@ TEST(XKeyboard, LeftShiftSetsItsModifierBitWhileHeld) {
 TEST(XKeyboard, TypedNonAsciiTextIsIgnored) {
   with_x_window([](Scene& s) {
     // Typed through a key of its own, as a keyboard layout with é has it.
-    ASSERT_TRUE(sdl_test::map_spare_key("eacute"));
+    ASSERT_TRUE(qorven::test::map_spare_key("eacute"));
     xdotool("type 'é'");
     EXPECT_TRUE(pump_until([&] { return s.events.count(SDL_TEXTINPUT) >= 1; }));
     xdotool("type 'b'");
@@ -123,7 +123,7 @@ TEST(XKeyboard, TypedNonAsciiTextIsIgnored) {
 
 TEST(XKeyboard, CloseRequestIsEscapeAndLeavesTheWindowOpen) {
   with_x_window([](Scene& s) {
-    ASSERT_TRUE(sdl_test::send_close_request(s.window));
+    ASSERT_TRUE(qorven::test::send_close_request(s.window));
     EXPECT_TRUE(pump_until([&] { return s.events.count(SDL_QUIT) >= 1; }));
     s.api.input_poll();
     EXPECT_EQ(s.api.keys_pressed[41], 1);
@@ -132,7 +132,7 @@ TEST(XKeyboard, CloseRequestIsEscapeAndLeavesTheWindowOpen) {
     s.api.input_poll();
     EXPECT_EQ(s.api.keys_pressed[41], 0);
     EXPECT_NE(qorven::Window, nullptr);
-    EXPECT_TRUE(sdl_test::runtime_window_exists());
+    EXPECT_TRUE(qorven::test::runtime_window_exists());
   });
 }
 
@@ -192,14 +192,14 @@ TEST(XPointer, HeldMiddleButtonIsBit4) {
 // The press here follows the focus by about a millisecond.
 TEST(XPointer, PressRightAfterTheFocusReturnsIsKept) {
   with_x_window([](Scene& s) {
-    ASSERT_TRUE(sdl_test::set_focus(""));
+    ASSERT_TRUE(qorven::test::set_focus(""));
     EXPECT_TRUE(pump_until([] { return SDL_GetKeyboardFocus() == nullptr; }));
-    ASSERT_TRUE(sdl_test::set_focus(s.window));
+    ASSERT_TRUE(qorven::test::set_focus(s.window));
     EXPECT_TRUE(pump_until([] { return SDL_GetKeyboardFocus() == qorven::Window; }));
-    ASSERT_TRUE(sdl_test::send_button(2, true));
+    ASSERT_TRUE(qorven::test::send_button(2, true));
     EXPECT_TRUE(poll_until(s.api, [&] { return s.api.mouse_buttons == 4; }));
     EXPECT_EQ(s.api.mouse_pressed, 4);
-    ASSERT_TRUE(sdl_test::send_button(2, false));
+    ASSERT_TRUE(qorven::test::send_button(2, false));
     EXPECT_TRUE(poll_until(s.api, [&] { return s.api.mouse_released == 4; }));
   });
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using tavix_test::run_in_host;
+using qorven::test::run_in_host;
 
 struct StartCase {
   const char* name;
@@ -33,7 +33,7 @@ class MultimediaStart : public testing::TestWithParam<StartCase> {};
 
 TEST_P(MultimediaStart, OffersWhatStartedAndStoresEverySlot) {
   const StartCase& c = GetParam();
-  sdl_test::use_drivers(c.video, c.audio);
+  qorven::test::use_drivers(c.video, c.audio);
   tavix_api table{};
   EXPECT_EQ(tavix_linux_multimedia_init(&table), c.services);
   EXPECT_EQ(table.keyboard_caps, c.caps);
@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ALSA without any configuration has no playback device: the subsystem
 // starts, but the host cannot play sound and must not claim it can.
 TEST(MultimediaStart, SubsystemWithoutPlaybackDeviceIsNotAudio) {
-  sdl_test::use_drivers("dummy", "alsa");
-  const std::filesystem::path dir = sdl_test::scratch_dir();
+  qorven::test::use_drivers("dummy", "alsa");
+  const std::filesystem::path dir = qorven::test::scratch_dir();
   const std::filesystem::path empty = dir / "asound.conf";
   std::FILE* f = std::fopen(empty.c_str(), "w");
   ASSERT_NE(f, nullptr);
@@ -86,7 +86,7 @@ TEST(MultimediaStart, NullTableIsRefused) {
 }
 
 TEST(Window, OpensOnlyAtFirstPresentOrPoll) {
-  sdl_test::use_drivers("dummy", "dummy");
+  qorven::test::use_drivers("dummy", "dummy");
   struct Entry {
     const char* name;
     void (*first_use)(const tavix_api&);
@@ -120,7 +120,7 @@ TEST(Window, OpensOnlyAtFirstPresentOrPoll) {
 }
 
 TEST(Window, VideoThatFailedAtStartIsRetriedByPresent) {
-  sdl_test::use_drivers("no-such-driver", "dummy");
+  qorven::test::use_drivers("no-such-driver", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               api.gfx_present();
               EXPECT_EQ(qorven::Window, nullptr);
@@ -133,7 +133,7 @@ TEST(Window, VideoThatFailedAtStartIsRetriedByPresent) {
 }
 
 TEST(Window, PresentWithoutWindowComposesNothing) {
-  sdl_test::use_drivers("no-such-driver", "dummy");
+  qorven::test::use_drivers("no-such-driver", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               api.gfx_present();
               EXPECT_EQ(std::count(qorven::fb::Display, qorven::fb::Display + 960 * 640, 0u),
@@ -144,7 +144,7 @@ TEST(Window, PresentWithoutWindowComposesNothing) {
 }
 
 TEST(Window, PollWithoutWindowStillPublishes) {
-  sdl_test::use_drivers("no-such-driver", "dummy");
+  qorven::test::use_drivers("no-such-driver", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               qorven::input::input_close_request();
               api.input_poll();
@@ -161,9 +161,9 @@ TEST(Window, PollWithoutWindowStillPublishes) {
 class FrameDump : public testing::Test {
  protected:
   void SetUp() override {
-    sdl_test::use_drivers("dummy", "dummy");
+    qorven::test::use_drivers("dummy", "dummy");
     setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
-    dir_ = sdl_test::scratch_dir();
+    dir_ = qorven::test::scratch_dir();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }
@@ -229,7 +229,7 @@ TEST_F(FrameDump, PresentShowsTheComposedLayers) {
 }
 
 TEST(TearDown, ReleasesEveryBufferAndSdlObject) {
-  sdl_test::use_drivers("dummy", "dummy");
+  qorven::test::use_drivers("dummy", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               api.layer_create(64, 64);
               api.gfx_present();
@@ -249,7 +249,7 @@ TEST(TearDown, ReleasesEveryBufferAndSdlObject) {
 }
 
 TEST(TearDown, SlotsCalledAfterTearDownDoNothing) {
-  sdl_test::use_drivers("dummy", "dummy");
+  qorven::test::use_drivers("dummy", "dummy");
   tavix_api table{};
   tavix_linux_multimedia_init(&table);
   tavix_linux_multimedia_cleanup();
@@ -261,7 +261,7 @@ TEST(TearDown, SlotsCalledAfterTearDownDoNothing) {
 
 // What one run leaves behind never reaches the next run.
 TEST(Runs, EachRunStartsFromTheLoadValues) {
-  sdl_test::use_drivers("dummy", "dummy");
+  qorven::test::use_drivers("dummy", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               api.layer_select(api.layer_create(32, 32));
               api.gfx_color(0xFF00FF00);

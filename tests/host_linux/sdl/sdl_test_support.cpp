@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-namespace sdl_test {
+namespace qorven::test {
 namespace {
 
 // What the tests wait for comes within a second or two even on a loaded
@@ -82,4 +82,4 @@ std::string command_output(const std::string& command) {
   return output;
 }
 
-}  // namespace sdl_test
+}  // namespace qorven::test

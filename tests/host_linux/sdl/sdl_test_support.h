@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sdl_test {
+namespace qorven::test {
 
 // Selects SDL's drivers for the next run; an empty name leaves SDL's choice.
 void use_drivers(const std::string& video, const std::string& audio);
@@ -29,4 +29,4 @@ int run_command(const std::string& command);
 // Runs a shell command; everything it wrote to its standard output.
 std::string command_output(const std::string& command);
 
-}  // namespace sdl_test
+}  // namespace qorven::test

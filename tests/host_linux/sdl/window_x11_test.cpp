@@ -10,7 +10,7 @@
 
 namespace {
 
-using tavix_test::run_in_host;
+using qorven::test::run_in_host;
 
 // The frame the present showed; the present composes into the texture, so
 // Display gets it from a composition of its own.
@@ -27,8 +27,8 @@ std::vector<uint32_t> composed_rgb() {
 std::vector<uint32_t> shown_when_equal(const std::string& window,
                                        const std::vector<uint32_t>& expected) {
   std::vector<uint32_t> shown;
-  if (!sdl_test::wait_until(
-          [&] { return (shown = sdl_test::window_pixels(window)) == expected; })) {
+  if (!qorven::test::wait_until(
+          [&] { return (shown = qorven::test::window_pixels(window)) == expected; })) {
     size_t i = 0;
     while (i < shown.size() && i < expected.size() && shown[i] == expected[i])
       ++i;
@@ -67,19 +67,19 @@ class X11Window : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x_.running());
-    sdl_test::use_drivers("x11", "dummy");
+    qorven::test::use_drivers("x11", "dummy");
     if (*GetParam() != 0)
       setenv("SDL_RENDER_DRIVER", GetParam(), 1);
   }
   void TearDown() override { unsetenv("SDL_RENDER_DRIVER"); }
-  sdl_test::PrivateXServer x_;
+  qorven::test::PrivateXServer x_;
 };
 
 TEST_P(X11Window, ShowsTheComposedSceneExactly) {
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               draw_scene(api);
               api.gfx_present();
-              const std::string window = sdl_test::find_runtime_window();
+              const std::string window = qorven::test::find_runtime_window();
               EXPECT_FALSE(window.empty());
               const std::vector<uint32_t> expected = composed_rgb();
               EXPECT_EQ(expected[100 * 960 + 400], 0xE03020u) << "the back layer is visible";
@@ -93,7 +93,7 @@ TEST_P(X11Window, PresentBeforeDrawingIsBlack) {
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               api.gfx_present();
               const std::vector<uint32_t> black(960 * 640, 0);
-              EXPECT_TRUE(shown_when_equal(sdl_test::find_runtime_window(), black) == black);
+              EXPECT_TRUE(shown_when_equal(qorven::test::find_runtime_window(), black) == black);
               return 0;
             }),
             0);
@@ -119,18 +119,18 @@ INSTANTIATE_TEST_SUITE_P(Renderers, X11Window, testing::Values("", "software", "
                          });
 
 TEST(X11WindowLife, OpensAtTheFirstPresentAndStaysUntilTearDown) {
-  sdl_test::PrivateXServer x;
+  qorven::test::PrivateXServer x;
   ASSERT_TRUE(x.running());
-  sdl_test::use_drivers("x11", "dummy");
+  qorven::test::use_drivers("x11", "dummy");
   EXPECT_EQ(run_in_host([](const tavix_api& api) {
               api.gfx_fillrect(0, 0, 10, 10);
-              EXPECT_FALSE(sdl_test::runtime_window_exists());
+              EXPECT_FALSE(qorven::test::runtime_window_exists());
               api.gfx_present();
-              EXPECT_FALSE(sdl_test::find_runtime_window().empty());
+              EXPECT_FALSE(qorven::test::find_runtime_window().empty());
               return 0;
             }),
             0);
-  EXPECT_FALSE(sdl_test::runtime_window_exists());
+  EXPECT_FALSE(qorven::test::runtime_window_exists());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "sdl_test_support.h"
 
-namespace sdl_test {
+namespace qorven::test {
 namespace {
 
 constexpr char kTitlePattern[] = "'^qORVEN TAVIX Linux Runtime$'";
@@ -193,7 +193,7 @@ int EventCounter::watch(void* self, SDL_Event* event) {
   return 0;
 }
 
-}  // namespace sdl_test
+}  // namespace qorven::test
 
 // Leak checking applies to the host; the D-Bus library and Mesa's driver,
 // which SDL's X11 driver loads, keep allocations for the life of the process.

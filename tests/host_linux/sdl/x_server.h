@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace sdl_test {
+namespace qorven::test {
 
 // Starts Xvfb on a free display and points DISPLAY at it; stops it again.
 class PrivateXServer {
@@ -63,4 +63,4 @@ class EventCounter {
   int key_repeats_ = 0;
 };
 
-}  // namespace sdl_test
+}  // namespace qorven::test

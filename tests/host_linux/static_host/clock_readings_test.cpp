@@ -10,8 +10,8 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::FakeClock;
-using tavix_test::run_in_host;
+using qorven::test::FakeClock;
+using qorven::test::run_in_host;
 
 namespace {
 
@@ -102,7 +102,7 @@ TEST(Clock, MonotonicSlotsReadTheMonotonicClockAsNanoseconds) {
 // a ten-minute sleep that waited would run into the test's timeout.
 TEST(Sleep, MainThreadSleepWithoutMonotonicClockReturnsAtOnce) {
   run_in_host([](const tavix_api& api) {
-    tavix_test::Requests requests(api);
+    qorven::test::Requests requests(api);
     bool ran = false;
     uint64_t id = requests.submit([&] {
       ran = true;

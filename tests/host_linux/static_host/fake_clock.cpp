@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace tavix_test {
+namespace qorven::test {
 namespace {
 
 enum class Mode { kSystem, kFixed, kStepped, kUnreadable };
@@ -65,11 +65,11 @@ FakeClock::~FakeClock() {
   pin_or_abort(clock_).mode.store(Mode::kSystem, std::memory_order_release);
 }
 
-}  // namespace tavix_test
+}  // namespace qorven::test
 
 extern "C" int clock_gettime(clockid_t clock, timespec* out) noexcept {
-  using tavix_test::Mode;
-  if (const tavix_test::Pin* pin = tavix_test::pin_of(clock)) {
+  using qorven::test::Mode;
+  if (const qorven::test::Pin* pin = qorven::test::pin_of(clock)) {
     switch (pin->mode.load(std::memory_order_acquire)) {
       case Mode::kFixed:
         out->tv_sec = pin->seconds.load(std::memory_order_relaxed);

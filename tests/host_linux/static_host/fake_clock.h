@@ -6,7 +6,7 @@
 #include <ctime>
 #include <optional>
 
-namespace tavix_test {
+namespace qorven::test {
 
 class FakeClock {
  public:
@@ -24,4 +24,4 @@ class FakeClock {
   clockid_t clock_;
 };
 
-}  // namespace tavix_test
+}  // namespace qorven::test

@@ -11,7 +11,7 @@
 #include "sdl_host.h"
 #include "worker_fixture.h"
 
-using tavix_test::run_in_host;
+using qorven::test::run_in_host;
 
 namespace {
 
@@ -60,8 +60,8 @@ TEST(Run, UnreadableClockAtShutdownFailsTheRunAndLeavesTheHostUp) {
   use_dummy_drivers();
   const tavix_api* table = nullptr;
   uint64_t id = 0;
-  std::optional<tavix_test::Requests> requests;
-  std::optional<tavix_test::FakeClock> pinned;
+  std::optional<qorven::test::Requests> requests;
+  std::optional<qorven::test::FakeClock> pinned;
   testing::internal::CaptureStderr();
   int32_t code = run_in_host([&](const tavix_api& api) {
     table = &api;

@@ -7,7 +7,7 @@
 
 #include "wide_path.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 class WidePathCounter {
  public:
@@ -52,4 +52,4 @@ class WidePathCounter {
   WidePathMemory saved_;
 };
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -11,7 +11,7 @@
 namespace qorven {
 namespace {
 
-using testing::WidePathCounter;
+using test::WidePathCounter;
 
 class WidePathTest : public ::testing::Test {
  protected:

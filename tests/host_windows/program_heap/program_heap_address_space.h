@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace qorven::testing {
+namespace qorven::test {
 
 // Null when the address space cannot be reserved.
 char* address_space_reserve(std::size_t bytes);
@@ -14,4 +14,4 @@ bool address_space_commit(char* start, std::size_t bytes);
 // The pages become inaccessible and read back as zero once committed again.
 void address_space_drop(char* start, std::size_t bytes);
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -2,7 +2,7 @@
 
 #include "program_heap_address_space.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 char* address_space_reserve(std::size_t bytes) {
   void* memory =
@@ -23,4 +23,4 @@ void address_space_drop(char* start, std::size_t bytes) {
   mprotect(start, bytes, PROT_NONE);
 }
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

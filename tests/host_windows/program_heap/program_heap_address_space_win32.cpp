@@ -2,7 +2,7 @@
 
 #include "program_heap_address_space.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 char* address_space_reserve(std::size_t bytes) {
   return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
@@ -20,4 +20,4 @@ void address_space_drop(char* start, std::size_t bytes) {
   VirtualFree(start, bytes, MEM_DECOMMIT);
 }
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -17,7 +17,7 @@
 #include "program_heap.h"
 #include "program_heap_lockstep.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 // Room for every region size, small enough that zeroing stays quick.
@@ -272,15 +272,15 @@ class AbortOnFailure : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new qorven::testing::AbortOnFailure);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new qorven::test::AbortOnFailure);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  using namespace qorven::testing;
+  using namespace qorven::test;
   Input in(data, size);
   HeapPair heaps(kArenaPages);
   while (!in.empty()) {

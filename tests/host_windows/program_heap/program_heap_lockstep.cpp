@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 constexpr uint64_t kNone = ~uint64_t{0};
@@ -203,4 +203,4 @@ void HeapPair::compare_headers(uint64_t reference_base, uint64_t real_base) {
   }
 }
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

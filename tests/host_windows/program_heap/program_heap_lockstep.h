@@ -13,7 +13,7 @@
 #include "program_heap_pages.h"
 #include "program_heap_reference.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 // What an arena refuses from now on.
 struct PageRefusals {
@@ -81,4 +81,4 @@ class HeapPair {
   std::size_t call_ = 0;
 };
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

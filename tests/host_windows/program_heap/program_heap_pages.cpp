@@ -7,7 +7,7 @@
 
 #include "program_heap_address_space.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 std::array<PageArena*, 2> Bound{};
@@ -86,4 +86,4 @@ int PageArena::release(void* base, uint64_t pages) {
   return 0;
 }
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -10,7 +10,7 @@
 
 #include "program_heap.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 struct PageCall {
   bool allocate;
@@ -59,4 +59,4 @@ class PageArena {
   std::vector<PageCall> calls_;
 };
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

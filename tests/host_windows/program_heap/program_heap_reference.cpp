@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 constexpr uint64_t kHeader = 32;
@@ -176,4 +176,4 @@ int ReferenceHeap::cleanup() {
   return result;
 }
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -8,7 +8,7 @@
 
 #include "program_heap.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 class ReferenceHeap {
  public:
@@ -33,4 +33,4 @@ class ReferenceHeap {
   program_heap_release_pages release_pages_;
 };
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

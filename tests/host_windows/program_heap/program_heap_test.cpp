@@ -8,7 +8,7 @@
 #include "program_heap.h"
 #include "program_heap_pages.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 constexpr uint64_t kPage = kProgramHeapPageSize;
@@ -417,4 +417,4 @@ TEST(ProgramHeapSlots, ServeTheProcessHeapWithTheTableConvention) {
 }
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test

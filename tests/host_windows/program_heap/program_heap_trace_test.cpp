@@ -8,7 +8,7 @@
 #include "program_heap.h"
 #include "program_heap_lockstep.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 struct TraceShape {
@@ -161,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TraceShape>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test

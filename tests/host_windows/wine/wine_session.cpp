@@ -13,7 +13,7 @@
 
 #include "sdl_test_support.h"
 
-namespace wine_test {
+namespace qorven::test {
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(30);
@@ -37,15 +37,16 @@ void use_prefix(const std::string& prefix) {
 bool copy_tree_prefix(const std::string& copy) {
   const std::filesystem::path scripts =
       std::filesystem::path(tree_path("TAVIX_WINE_PREFIX_SCRIPT")).parent_path();
-  return sdl_test::run_command("bash " + quoted((scripts / "wine-prefix-copy.sh").string()) + " " +
-                               quoted(tree_path("TAVIX_WINE_PREFIX")) + " " + quoted(copy)) == 0;
+  return qorven::test::run_command("bash " + quoted((scripts / "wine-prefix-copy.sh").string()) +
+                                   " " + quoted(tree_path("TAVIX_WINE_PREFIX")) + " " +
+                                   quoted(copy)) == 0;
 }
 
 // Wine's helper processes inherit the streams of the process that starts
 // the server: started here with every stream closed to /dev/null, they hold
 // no test's pipe open.
 bool start_server() {
-  return sdl_test::run_command(
+  return qorven::test::run_command(
              "wineserver -p 120 </dev/null >/dev/null 2>&1; "
              "wine cmd /c exit </dev/null >/dev/null 2>&1") == 0;
 }
@@ -65,13 +66,13 @@ std::string windows_path(const std::string& path) {
 
 WineSession::WineSession(display with) {
   if (with == display::private_x_server) {
-    x_ = std::make_unique<sdl_test::PrivateXServer>();
+    x_ = std::make_unique<qorven::test::PrivateXServer>();
     if (!x_->running())
       return;
   } else {
     unsetenv("DISPLAY");
   }
-  const std::filesystem::path scratch = sdl_test::scratch_dir();
+  const std::filesystem::path scratch = qorven::test::scratch_dir();
   if (scratch.empty())
     return;
   prefix_ = (scratch / "prefix").string();
@@ -95,7 +96,7 @@ std::string WineSession::install(const std::string& program) const {
 
 WineSession::~WineSession() {
   if (!prefix_.empty()) {
-    sdl_test::run_command("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1");
+    qorven::test::run_command("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1");
     std::filesystem::remove_all(std::filesystem::path(prefix_).parent_path());
   }
   unsetenv("WINEPREFIX");
@@ -186,4 +187,4 @@ finished_program run_to_end(const WineSession& session, const std::vector<std::s
   return {program.lines(), code};
 }
 
-}  // namespace wine_test
+}  // namespace qorven::test

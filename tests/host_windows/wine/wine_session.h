@@ -10,7 +10,7 @@
 
 #include "x_server.h"
 
-namespace wine_test {
+namespace qorven::test {
 
 // The tree's prefix copied (hard links, 0.02 s) so that this session's Wine
 // server, and the desktop it starts, belong to this session's display: Wine
@@ -29,7 +29,7 @@ class WineSession {
   std::string install(const std::string& program) const;
 
  private:
-  std::unique_ptr<sdl_test::PrivateXServer> x_;
+  std::unique_ptr<qorven::test::PrivateXServer> x_;
   std::string prefix_;
   bool ready_ = false;
 };
@@ -72,4 +72,4 @@ std::string tree_path(const char* variable);
 // The same file as Windows programs name it (drive Z: is the root).
 std::string windows_path(const std::string& path);
 
-}  // namespace wine_test
+}  // namespace qorven::test

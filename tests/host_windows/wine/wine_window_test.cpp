@@ -20,11 +20,11 @@
 #include "wine_session.h"
 #include "x_server.h"
 
-namespace wine_test {
+namespace qorven::test {
 namespace {
 
-using showcase_test::kWindowHeight;
-using showcase_test::kWindowWidth;
+using tavix::showcase::test::kWindowHeight;
+using tavix::showcase::test::kWindowWidth;
 
 constexpr char kTitlePattern[] = "'^TAVIX$'";
 
@@ -50,7 +50,7 @@ client_origin origin_of_window(const WineSession& session) {
 // Waits until the window is shown; its client origin then.
 client_origin wait_until_visible(const WineSession& session) {
   client_origin origin;
-  sdl_test::wait_until([&] {
+  qorven::test::wait_until([&] {
     origin = origin_of_window(session);
     return origin.visible;
   });
@@ -61,8 +61,8 @@ client_origin wait_until_visible(const WineSession& session) {
 std::vector<uint32_t> client_pixels(const client_origin& at) {
   const std::string geometry = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) +
                                "+" + std::to_string(at.x) + "+" + std::to_string(at.y);
-  const std::string rgb = sdl_test::command_output("import -window root -crop " + geometry +
-                                                   " -depth 8 rgb:- 2>/dev/null");
+  const std::string rgb = qorven::test::command_output("import -window root -crop " + geometry +
+                                                       " -depth 8 rgb:- 2>/dev/null");
   std::vector<uint32_t> pixels(rgb.size() / 3);
   for (size_t i = 0; i < pixels.size(); ++i) {
     const auto byte = [&](size_t k) { return uint32_t{static_cast<uint8_t>(rgb[3 * i + k])}; };
@@ -72,12 +72,12 @@ std::vector<uint32_t> client_pixels(const client_origin& at) {
 }
 
 std::string x_window() {
-  return sdl_test::command_output(std::string("timeout 20 xdotool search --sync --name ") +
-                                  kTitlePattern + " 2>/dev/null | head -n 1 | tr -d '\\n'");
+  return qorven::test::command_output(std::string("timeout 20 xdotool search --sync --name ") +
+                                      kTitlePattern + " 2>/dev/null | head -n 1 | tr -d '\\n'");
 }
 
 void xdotool(const std::string& arguments) {
-  ASSERT_EQ(sdl_test::run_command("xdotool " + arguments), 0) << arguments;
+  ASSERT_EQ(qorven::test::run_command("xdotool " + arguments), 0) << arguments;
 }
 
 // Reads lines until every expected one has come, in any order: edges of
@@ -165,27 +165,27 @@ const std::vector<std::string> kLongRun = {"--frames", "100000"};
 // release come together, so each moves the ball once. The last picture.
 std::vector<uint32_t> picture_after(const std::vector<std::string>& taps,
                                     const std::function<std::vector<uint32_t>()>& capture) {
-  const std::vector<uint32_t> first_frame = showcase_test::read_picture(SHOWCASE_PICTURE);
+  const std::vector<uint32_t> first_frame = tavix::showcase::test::read_picture(SHOWCASE_PICTURE);
   std::vector<uint32_t> picture;
-  EXPECT_TRUE(sdl_test::wait_until([&] { return (picture = capture()) == first_frame; }));
+  EXPECT_TRUE(qorven::test::wait_until([&] { return (picture = capture()) == first_frame; }));
   for (const std::string& key : taps) {
     const std::vector<uint32_t> before = picture;
-    EXPECT_TRUE(sdl_test::tap_key(key.c_str())) << key;
-    EXPECT_TRUE(sdl_test::wait_until([&] { return (picture = capture()) != before; })) << key;
+    EXPECT_TRUE(qorven::test::tap_key(key.c_str())) << key;
+    EXPECT_TRUE(qorven::test::wait_until([&] { return (picture = capture()) != before; })) << key;
   }
   return picture;
 }
 
 // The same application file under the Linux host on this X server.
 std::vector<uint32_t> linux_showcase_picture(const std::vector<std::string>& taps) {
-  showcase_test::ShowcaseRun run(kLongRun);
+  tavix::showcase::test::ShowcaseRun run(kLongRun);
   if (!run.wait_until_shown())
     return {};
-  const std::string window = sdl_test::find_runtime_window();
-  EXPECT_EQ(sdl_test::run_command("xdotool windowfocus --sync " + window), 0);
+  const std::string window = qorven::test::find_runtime_window();
+  EXPECT_EQ(qorven::test::run_command("xdotool windowfocus --sync " + window), 0);
   std::vector<uint32_t> picture =
-      picture_after(taps, [&] { return sdl_test::window_pixels(window); });
-  EXPECT_EQ(sdl_test::run_command("xdotool key Escape"), 0);
+      picture_after(taps, [&] { return qorven::test::window_pixels(window); });
+  EXPECT_EQ(qorven::test::run_command("xdotool key Escape"), 0);
   EXPECT_EQ(run.wait_for_exit(), 0);
   return picture;
 }
@@ -201,7 +201,7 @@ void expect_same_picture(const std::vector<uint32_t>& shown,
 // Both hosts compose with the same code and present it unchanged: the very
 // file the Linux tree built shows the committed picture.
 TEST_F(WineWindow, ShowcaseShowsTheCommittedPicture) {
-  const std::vector<uint32_t> expected = showcase_test::read_picture(SHOWCASE_PICTURE);
+  const std::vector<uint32_t> expected = tavix::showcase::test::read_picture(SHOWCASE_PICTURE);
   ASSERT_NO_FATAL_FAILURE(start("TAVIX_SHOWCASE", kLongRun, kShowcaseHelp));
   expect_same_picture(picture_after({}, [&] { return client_pixels(origin_); }), expected);
   xdotool("key Escape");
@@ -222,7 +222,7 @@ TEST_F(WineWindow, ShowcaseBallFollowsTheKeysAsOnLinux) {
 // with `sounding`, only those that are not silence.
 std::vector<uint32_t> capture_frames(const std::string& file, bool sounding) {
   std::vector<uint32_t> frames;
-  const std::vector<int16_t> samples = sdl_test::read_samples(file);
+  const std::vector<int16_t> samples = qorven::test::read_samples(file);
   for (size_t i = 0; i + 1 < samples.size(); i += 2) {
     const uint32_t frame =
         uint32_t{static_cast<uint16_t>(samples[i])} << 16 | static_cast<uint16_t>(samples[i + 1]);
@@ -242,15 +242,15 @@ bool beep_over(const std::string& capture) {
 
 // Enter under the Linux host, with SDL's disk driver taking the sound.
 std::vector<uint32_t> linux_showcase_beep(const std::string& capture) {
-  showcase_test::ShowcaseRun run(kLongRun,
-                                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture});
+  tavix::showcase::test::ShowcaseRun run(kLongRun,
+                                         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture});
   if (!run.wait_until_shown())
     return {};
-  const std::string window = sdl_test::find_runtime_window();
-  EXPECT_EQ(sdl_test::run_command("xdotool windowfocus --sync " + window), 0);
-  EXPECT_EQ(sdl_test::run_command("xdotool key Return"), 0);
-  EXPECT_TRUE(sdl_test::wait_until([&] { return beep_over(capture); }));
-  EXPECT_EQ(sdl_test::run_command("xdotool key Escape"), 0);
+  const std::string window = qorven::test::find_runtime_window();
+  EXPECT_EQ(qorven::test::run_command("xdotool windowfocus --sync " + window), 0);
+  EXPECT_EQ(qorven::test::run_command("xdotool key Return"), 0);
+  EXPECT_TRUE(qorven::test::wait_until([&] { return beep_over(capture); }));
+  EXPECT_EQ(qorven::test::run_command("xdotool key Escape"), 0);
   EXPECT_EQ(run.wait_for_exit(), 0);
   return capture_frames(capture, true);
 }
@@ -280,7 +280,7 @@ class ScopedVariable {
 // Enter beeps: the frames the showcase wrote reach the sound device exactly
 // as under the Linux host (ALSA's file output beneath Wine's audio engine).
 TEST_F(WineWindow, ShowcaseBeepPlaysTheSameFramesAsOnLinux) {
-  const std::filesystem::path scratch = sdl_test::scratch_dir();
+  const std::filesystem::path scratch = qorven::test::scratch_dir();
   ASSERT_FALSE(scratch.empty());
   const std::vector<uint32_t> expected = linux_showcase_beep(scratch / "linux.raw");
   // A beep is 6000 frames, a few of them silent.
@@ -294,7 +294,7 @@ TEST_F(WineWindow, ShowcaseBeepPlaysTheSameFramesAsOnLinux) {
     ASSERT_NO_FATAL_FAILURE(start("TAVIX_SHOWCASE", kLongRun, kShowcaseHelp));
   }
   xdotool("key Return");
-  EXPECT_TRUE(sdl_test::wait_until([&] { return beep_over(capture); }));
+  EXPECT_TRUE(qorven::test::wait_until([&] { return beep_over(capture); }));
   xdotool("key Escape");
   EXPECT_EQ(run_->wait_for_exit(), 0);
   EXPECT_EQ(capture_frames(capture, true), expected);
@@ -387,7 +387,7 @@ TEST_F(WineWindow, PointerDragWheelAndFocusLoss) {
   xdotool("keydown Shift_L");
   EXPECT_TRUE(run_->wait_for_line("press 225"));
   const std::string root =
-      sdl_test::command_output("xwininfo -root | awk '/Window id/ {print $4}' | tr -d '\\n'");
+      qorven::test::command_output("xwininfo -root | awk '/Window id/ {print $4}' | tr -d '\\n'");
   xdotool("windowfocus --sync " + root);
   EXPECT_TRUE(run_->wait_for_line("release 225"));
   xdotool("keyup Shift_L");
@@ -434,7 +434,7 @@ TEST_F(WineWindow, GraphicalProgramShowsTheStartScreenThenItsOwnFrames) {
   ASSERT_TRUE(origin_.visible);
   // Shown, the window may not be painted yet.
   std::vector<uint32_t> splash;
-  sdl_test::wait_until([&] {
+  qorven::test::wait_until([&] {
     splash = client_pixels(origin_);
     return splash.size() == size_t{kWindowWidth * kWindowHeight} &&
            pixel_at(splash, 10, 10) == kSplashPoints[0].rgb;
@@ -448,7 +448,7 @@ TEST_F(WineWindow, GraphicalProgramShowsTheStartScreenThenItsOwnFrames) {
   // Not closed: the screen ends by itself after about three seconds, then
   // the program runs.
   ASSERT_TRUE(run_->wait_for_line("ready"));
-  sdl_test::wait_until([&] { return pixel_at(client_pixels(origin_), 10, 10) == 0x204060; });
+  qorven::test::wait_until([&] { return pixel_at(client_pixels(origin_), 10, 10) == 0x204060; });
   EXPECT_EQ(pixel_at(client_pixels(origin_), 480, 120), 0x204060u);
 }
 
@@ -465,7 +465,7 @@ TEST_F(WineWindow, CloseButtonEndsTheStartScreenWithoutEscapeThenGivesEscape) {
   origin_ = wait_until_visible(session_);
   ASSERT_TRUE(origin_.visible);
   window_ = x_window();
-  ASSERT_TRUE(sdl_test::send_close_request(window_));
+  ASSERT_TRUE(qorven::test::send_close_request(window_));
   ASSERT_TRUE(run_->wait_for_line("ready"));
   // A poll reports its keys before the pointer, and Escape ends the probe:
   // once the pointer is reported, an Escape left by the first close would
@@ -473,7 +473,7 @@ TEST_F(WineWindow, CloseButtonEndsTheStartScreenWithoutEscapeThenGivesEscape) {
   xdotool("mousemove " + std::to_string(origin_.x + 50) + " " + std::to_string(origin_.y + 50));
   EXPECT_TRUE(run_->wait_for_line(pointer_line(50, 50, 0, 0)));
   EXPECT_EQ(count_of(run_->lines(), "press 41"), 0);
-  ASSERT_TRUE(sdl_test::send_close_request(window_));
+  ASSERT_TRUE(qorven::test::send_close_request(window_));
   EXPECT_EQ(run_->wait_for_exit(), 0);
   EXPECT_EQ(count_of(run_->lines(), "press 41"), 1);
   EXPECT_EQ(count_of(run_->lines(), "release 41"), 1);
@@ -544,4 +544,4 @@ TEST_F(WineWithoutDisplay, EveryProgramIsRefusedForWantOfGraphics) {
 }
 
 }  // namespace
-}  // namespace wine_test
+}  // namespace qorven::test

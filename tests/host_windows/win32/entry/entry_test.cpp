@@ -8,7 +8,7 @@
 
 #include "probe_process.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 const std::string kFailed = "TAVIX Windows: runtime negotiation failed.\n";
@@ -168,4 +168,4 @@ TEST(HeapPages, AFailedReleaseIsReportedAndKeepsTheExitCode) {
 }
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test

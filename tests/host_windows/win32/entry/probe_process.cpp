@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 std::wstring probe_path() {
@@ -160,4 +160,4 @@ ProbeResult run_probe(const std::string& probe_case) {
   return run_probe(probe_case, L"dll_probe.exe");
 }
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

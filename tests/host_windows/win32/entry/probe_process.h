@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qorven::testing {
+namespace qorven::test {
 
 struct ProbeResult {
   std::string output;  // standard output, byte for byte
@@ -18,4 +18,4 @@ struct ProbeResult {
 ProbeResult run_probe(const std::string& probe_case, const std::wstring& command_line);
 ProbeResult run_probe(const std::string& probe_case);
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -12,7 +12,7 @@
 #include "files_subsystem.h"
 #include "report_capture.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 using FileSlots = FilesTest;
@@ -379,4 +379,4 @@ TEST_F(FileSlots, TableSlots) {
 }
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -5,7 +5,7 @@
 
 #include "dir_cursor.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string FilesTest::content_of(const std::string& name) {
   return content;
 }
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -12,7 +12,7 @@
 #include "files_state.h"
 #include "wide_path_counter.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 
 // The UTF-8 form of a wide text, for names the system reports.
 std::string utf8(const std::wstring& text);
@@ -39,4 +39,4 @@ class FilesTest : public ::testing::Test {
   uint64_t saved_error_ = 0;
 };
 
-}  // namespace qorven::testing
+}  // namespace qorven::test

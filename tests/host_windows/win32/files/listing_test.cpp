@@ -6,7 +6,7 @@
 
 #include "files_fixture.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 class Listings : public FilesTest {
@@ -212,4 +212,4 @@ TEST_F(Listings, ReaddirOfAnEmptyDirectory) {
 }
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test

@@ -8,7 +8,7 @@
 #include "report_capture.h"
 #include "volumes.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 using PathSlots = FilesTest;
@@ -263,4 +263,4 @@ TEST_F(PathSlots, DiskSlotsAreUnsupported) {
 }
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test

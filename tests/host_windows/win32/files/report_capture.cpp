@@ -14,7 +14,7 @@ void files_report(const char* text) {
   Reports += text;
 }
 
-std::string testing::take_files_reports() {
+std::string test::take_files_reports() {
   std::string taken;
   taken.swap(Reports);
   return taken;

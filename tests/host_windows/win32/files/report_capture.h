@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace qorven::testing {
+namespace qorven::test {
 
 // Everything reported since the last call, which forgets it.
 std::string take_files_reports();
 
-}  // namespace qorven::testing
+}  // namespace qorven::test
