@@ -227,19 +227,19 @@ double process_cpu_seconds() {
 // after the run, lets it end.
 struct StuckCase {
   const char* name;
-  void (*block)(const tavix_api& api, tavix_handle mutex, tavix_test::Requests& requests);
+  void (*block)(const tavix_api& api, tavix_handle mutex, qorven::test::Requests& requests);
   void (*release)(const tavix_api& api, tavix_handle mutex);
 };
 
 const StuckCase kStuckCases[] = {
     {"mutexLock",
-     [](const tavix_api& api, tavix_handle mutex, tavix_test::Requests&) {
+     [](const tavix_api& api, tavix_handle mutex, qorven::test::Requests&) {
        if (api.mutex_lock(mutex) == 0)
          api.mutex_unlock(mutex);
      },
      [](const tavix_api& api, tavix_handle mutex) { EXPECT_EQ(api.mutex_unlock(mutex), 0); }},
     {"dispatchWait",
-     [](const tavix_api& api, tavix_handle, tavix_test::Requests& requests) {
+     [](const tavix_api& api, tavix_handle, qorven::test::Requests& requests) {
        const uint64_t id = requests.submit([] { return 0; });
        api.dispatch_wait(id, 60000, nullptr);
      },
@@ -256,9 +256,9 @@ void PrintTo(const StuckCase& stuck, std::ostream* out) {
 class StuckWorker : public ::testing::TestWithParam<StuckCase> {};
 
 TEST_P(StuckWorker, ShutdownWaitsOutItsDeadlineWithoutSpinning) {
-  tavix_test::DummyDrivers drivers;
+  qorven::test::DummyDrivers drivers;
   std::optional<Workers> workers;
-  std::optional<tavix_test::Requests> requests;
+  std::optional<qorven::test::Requests> requests;
   std::atomic<bool> blocking{false};
   const tavix_api* table = nullptr;
   tavix_handle mutex = 0;

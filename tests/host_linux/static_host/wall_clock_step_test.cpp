@@ -12,8 +12,8 @@
 #include "host_harness.h"
 #include "worker_fixture.h"
 
-using tavix_test::FakeClock;
-using tavix_test::run_in_host;
+using qorven::test::FakeClock;
+using qorven::test::run_in_host;
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_P(WallClockStep, ReachesTheHostThatStillSleepsTenMilliseconds) {
 TEST_P(WallClockStep, ShutdownStillGivesUpAfterTwoSeconds) {
   std::atomic<bool> started{false};
   std::atomic<bool> stop{false};
-  std::optional<tavix_test::Workers> workers;
+  std::optional<qorven::test::Workers> workers;
   testing::internal::CaptureStderr();
   FakeClock stepped(CLOCK_REALTIME, FakeClock::Step{GetParam()});
   steady_clock::time_point returned;
@@ -62,7 +62,7 @@ TEST_P(WallClockStep, ShutdownStillGivesUpAfterTwoSeconds) {
       }
       return uint64_t{0};
     });
-    tavix_test::sleep_until(api, [&] { return started.load(); });
+    qorven::test::sleep_until(api, [&] { return started.load(); });
     returned = steady_clock::now();
     return 0;
   });
