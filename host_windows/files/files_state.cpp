@@ -7,6 +7,7 @@ namespace qorven {
 
 std::array<tavix_handle, kFileSlots> Files{};
 std::array<uint8_t, kFileSlots> FileErrors{};
+std::array<uint64_t, kFileSlots> FileFailures{};
 uint64_t FsError = 0;
 
 namespace {
@@ -32,10 +33,18 @@ int files_free_slot() {
 void files_store(int slot, tavix_handle handle) {
   Files[static_cast<size_t>(slot)] = handle;
   FileErrors[static_cast<size_t>(slot)] = 0;
+  FileFailures[static_cast<size_t>(slot)] = 0;
 }
 
 int32_t fs_failure(int error) {
   FsError = fs_error_status(error);
+  return -1;
+}
+
+int32_t fs_write_failure(int slot, int error) {
+  fs_failure(error);
+  if (slot >= 0)
+    FileFailures[static_cast<size_t>(slot)] = FsError;
   return -1;
 }
 

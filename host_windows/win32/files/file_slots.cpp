@@ -156,8 +156,13 @@ TAVIX_CALL int32_t fs_close(tavix_handle file) {
     return -1;
   Files[static_cast<size_t>(slot)] = 0;
   errno = 0;
-  if (std::fclose(stream_of(file)) != 0)
-    return fs_failure(errno);
+  if (std::fclose(stream_of(file)) != 0) {
+    const uint64_t earlier = FileFailures[static_cast<size_t>(slot)];
+    if (errno != 0 || earlier == 0)
+      return fs_failure(errno);
+    FsError = earlier;
+    return -1;
+  }
   FsError = 0;
   return 0;
 }
@@ -181,7 +186,7 @@ TAVIX_CALL uint64_t fs_write(const void* buffer, uint64_t size, uint64_t count, 
   errno = 0;
   const uint64_t items = std::fwrite(buffer, size, count, stream_of(file));
   if (items < count)
-    fs_failure(errno);
+    fs_write_failure(files_slot(file), errno);
   else
     FsError = 0;
   return items;
@@ -250,7 +255,7 @@ TAVIX_CALL int32_t fs_putchar(int32_t byte, tavix_handle file) {
   errno = 0;
   const int written = std::fputc(byte, stream_of(file));
   if (written == EOF)
-    return fs_failure(errno);
+    return fs_write_failure(files_slot(file), errno);
   FsError = 0;
   return written;
 }
@@ -261,7 +266,7 @@ TAVIX_CALL int32_t fs_flush(tavix_handle file) {
       return -1;
     errno = 0;
     if (std::fflush(stream_of(file)) != 0)
-      return fs_failure(errno);
+      return fs_write_failure(files_slot(file), errno);
     FsError = 0;
     return 0;
   }

@@ -267,10 +267,10 @@ TEST_F(FileSlots, FlushOneAndAll) {
   EXPECT_EQ(fs_close(b), 0);
 }
 
-// Bytes that cannot reach a full device fail the flush, and the close after
-// it; the slot is free all the same. Wine's fclose reports only the error the
-// stream already holds, so the flush comes first, and it sets no errno: the
-// close is a device error.
+// Bytes that cannot reach a full device fail the flush or the write, and the
+// close after it; the slot is free all the same. The system library's fclose
+// of such a stream fails without an error number: the close still names the
+// full volume, the cause the stream failed with.
 TEST_F(FileSlots, FullDevice) {
   const tavix_handle full = fs_open("Z:/dev/full", "w");
   ASSERT_NE(full, 0u) << FsError;
@@ -279,13 +279,15 @@ TEST_F(FileSlots, FullDevice) {
   EXPECT_EQ(FsError, EFI_VOLUME_FULL);
   FsError = 0;
   EXPECT_EQ(fs_close(full), -1);
-  EXPECT_EQ(FsError, EFI_DEVICE_ERROR);
+  EXPECT_EQ(FsError, EFI_VOLUME_FULL);
   EXPECT_EQ(files_slot(full), -1);
   const std::string block(8192, 'y');
   const tavix_handle again = fs_open("Z:/dev/full", "w");
   EXPECT_LT(fs_write(block.data(), 1, block.size(), again), block.size());
   EXPECT_EQ(FsError, EFI_VOLUME_FULL);
+  FsError = 0;
   EXPECT_EQ(fs_close(again), -1);
+  EXPECT_EQ(FsError, EFI_VOLUME_FULL);
 }
 
 // Positions and lengths past 4 GiB go through the 64-bit calls.
