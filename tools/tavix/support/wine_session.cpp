@@ -109,6 +109,10 @@ void WineSession::make_prefix(const SdkLayout& sdk, const fs::path& cache) {
   if (run_process(spec) != 0)
     throw Failure("cannot make the Wine prefix in " + base.string() + " (see " + log.string() +
                   ")");
+  // Without a device behind drive Z: (the root folder), Wine says on the
+  // program's standard error that it cannot read the volume's label; the
+  // serial it reports is the same either way.
+  fs::create_symlink("/dev/null", scratch_ / "prefix" / "dosdevices" / "z::", error);
 }
 
 // Wine's helper processes inherit the streams of the process that starts
