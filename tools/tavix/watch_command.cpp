@@ -50,9 +50,10 @@ class Descriptor {
   int descriptor_;
 };
 
-// The project's folders, without its build folder and hidden ones.
-void watch_folders(int inotify, const fs::path& source) {
-  inotify_add_watch(inotify, source.c_str(), kChangeEvents);
+// The project's folders, without its build folder and hidden ones; the
+// source folder's watch.
+int watch_folders(int inotify, const fs::path& source) {
+  int source_watch = inotify_add_watch(inotify, source.c_str(), kChangeEvents);
   std::error_code error;
   for (auto entry = fs::recursive_directory_iterator(source, error);
        entry != fs::recursive_directory_iterator(); entry.increment(error)) {
@@ -63,12 +64,24 @@ void watch_folders(int inotify, const fs::path& source) {
     else if (entry->is_directory())
       inotify_add_watch(inotify, entry->path().c_str(), kChangeEvents);
   }
+  return source_watch;
 }
 
-void drain(int descriptor) {
+// Whether the events waiting concern the sources: not the build folder
+// appearing, not hidden files (editors' swap files).
+bool drain_changes(int descriptor, int source_watch) {
   alignas(inotify_event) char buffer[4096];
-  while (read(descriptor, buffer, sizeof buffer) > 0) {
+  bool changed = false;
+  for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      std::string name = event->len > 0 ? event->name : "";
+      bool ignored = name.starts_with(".") || (event->wd == source_watch && name == "build");
+      changed = changed || !ignored;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
   }
+  return changed;
 }
 
 class Watcher {
@@ -84,7 +97,7 @@ class Watcher {
     if (name.empty())
       name = fs::absolute(build_.source).lexically_normal().parent_path().filename().string();
     application_ = build_.folder() / name;
-    watch_folders(inotify_.get(), build_.source);
+    source_watch_ = watch_folders(inotify_.get(), build_.source);
   }
 
   int run() {
@@ -99,10 +112,8 @@ class Watcher {
         break;
       if (waiting.size() > 2 && waiting[2].revents != 0)
         report_end();
-      if (waiting[0].revents != 0) {
-        wait_for_quiet();
+      if (waiting[0].revents != 0 && changes_settled())
         rebuild();
-      }
     }
     if (program_)
       program_->stop();
@@ -120,15 +131,27 @@ class Watcher {
     return signalfd(-1, &set, SFD_CLOEXEC);
   }
 
-  void wait_for_quiet() {
+  // Whether the sources changed, once the events have stopped coming.
+  bool changes_settled() {
     pollfd events{inotify_.get(), POLLIN, 0};
+    bool changed = false;
     do
-      drain(inotify_.get());
+      changed = drain_changes(inotify_.get(), source_watch_) || changed;
     while (::poll(&events, 1, kQuietMilliseconds) > 0);
+    // Folders made meanwhile are watched too.
     watch_folders(inotify_.get(), build_.source);
+    return changed;
   }
 
+  fs::file_time_type application_time() const {
+    std::error_code error;
+    return fs::last_write_time(application_, error);
+  }
+
+  // Builds; restarts the application when the build changed it (or it
+  // is not running).
   void rebuild() {
+    fs::file_time_type before = application_time();
     if (!build_project(build_)) {
       std::fprintf(stderr, "tavix watch: the build failed%s; waiting for the next change\n",
                    program_ ? " (the last good program keeps running)" : "");
@@ -140,6 +163,8 @@ class Watcher {
                    application_.c_str());
       return;
     }
+    if (program_ && application_time() == before)
+      return;
     if (program_)
       program_->stop();
     program_.reset();
@@ -165,6 +190,7 @@ class Watcher {
   std::vector<std::string> arguments_;
   fs::path application_;
   Descriptor inotify_;
+  int source_watch_ = -1;
   Descriptor signals_;
   std::unique_ptr<ChildProcess> program_;
 };

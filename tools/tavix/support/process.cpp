@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -20,6 +21,8 @@ namespace tavix_cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kStopGraceMilliseconds = 2000;
 
 std::atomic<pid_t> ForwardedChild{-1};
 
@@ -209,9 +212,15 @@ std::optional<int> ChildProcess::poll_status() {
   return status_;
 }
 
+// A TAVIX application hears SIGTERM as a request to quit (SDL's quit
+// event), which it may ignore: after a grace period it is killed.
 int ChildProcess::stop() {
-  if (!poll_status())
-    kill(pid_, SIGTERM);
+  if (poll_status())
+    return *status_;
+  kill(pid_, SIGTERM);
+  pollfd ended{exit_descriptor_, POLLIN, 0};
+  if (exit_descriptor_ < 0 || ::poll(&ended, 1, kStopGraceMilliseconds) <= 0)
+    kill(pid_, SIGKILL);
   return wait();
 }
 

@@ -30,8 +30,7 @@ struct ProcessSpec {
   int kept_descriptor = -1;
 };
 
-// A started program. Ends it (SIGTERM, then waits) if still running when
-// destroyed.
+// A started program. Ends it (see stop) if still running when destroyed.
 class ChildProcess {
  public:
   // Throws Failure when the program cannot be started (not found, not
@@ -50,7 +49,7 @@ class ChildProcess {
   int wait();
   // The status if it has ended, without blocking.
   std::optional<int> poll_status();
-  // SIGTERM, then wait.
+  // SIGTERM, SIGKILL if it has not ended 2 s later; its status.
   int stop();
 
  private:
