@@ -13,7 +13,19 @@ cmake_policy(VERSION 3.25)
 get_property(_tavix_languages GLOBAL PROPERTY ENABLED_LANGUAGES)
 if(NOT CXX IN_LIST _tavix_languages)
   enable_language(CXX)
+  list(APPEND _tavix_languages CXX)
 endif()
+# Applications compile with the headers of the compiler that built the
+# SDK, which no other compiler can read.
+include(${CMAKE_CURRENT_LIST_DIR}/TavixCompiler.cmake)
+foreach(_tavix_language IN ITEMS C CXX)
+  if(${_tavix_language} IN_LIST _tavix_languages AND
+     NOT CMAKE_${_tavix_language}_COMPILER_ID STREQUAL TAVIX_SDK_COMPILER_ID)
+    message(FATAL_ERROR "This Tavix SDK was built with ${TAVIX_SDK_COMPILER_ID}: configure "
+                        "with -DCMAKE_C_COMPILER=${TAVIX_SDK_C_COMPILER} "
+                        "-DCMAKE_CXX_COMPILER=${TAVIX_SDK_CXX_COMPILER}")
+  endif()
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/TavixTargets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TavixApplication.cmake)
 
@@ -25,6 +37,7 @@ if(NOT EXISTS ${_tavix_prefix}/lib/tavix/windows/qorven.dll AND NOT _tavix_said)
   set_property(GLOBAL PROPERTY TAVIX_SAID_LINUX_ONLY ON)
 endif()
 unset(_tavix_languages)
+unset(_tavix_language)
 unset(_tavix_prefix)
 unset(_tavix_said)
 cmake_policy(POP)

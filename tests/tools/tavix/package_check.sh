@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# package_check.sh SDK: the installed CMake package from projects outside
-# the tree. One whose only lines are project(NAME C), find_package(Tavix)
+# package_check.sh SDK CC CXX: the installed CMake package from projects
+# outside the tree, with the compilers that built the SDK. One whose only lines are project(NAME C), find_package(Tavix)
 # and tavix_add_application builds and runs, with NAME.exe and qorven.dll
 # beside it; calls the package must refuse stop the configure or the build
-# with a message naming the fault.
+# with a message naming the fault; so must the other compiler family,
+# whose headers cannot stand in for those the SDK was built with.
 set -uo pipefail
-sdk=$1
+sdk=$1 cc=$2 cxx=$3
+other_cc=clang other_cxx=clang++
+[[ $cc == *clang* ]] && other_cc=gcc other_cxx=g++
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -21,7 +24,10 @@ project() {
   printf 'project(%s %s)\nfind_package(Tavix REQUIRED)\n%s\n' "$1" "$2" "$3" >"$folder/CMakeLists.txt"
   printf '%s\n' "$5" >"$folder/$4"
 }
-configure() { cmake -S "$scratch/$1" -B "$scratch/$1/build" -G Ninja -DCMAKE_PREFIX_PATH="$sdk"; }
+configure() {
+  cmake -S "$scratch/$1" -B "$scratch/$1/build" -G Ninja -DCMAKE_PREFIX_PATH="$sdk" \
+    -DCMAKE_C_COMPILER="${2:-$cc}" -DCMAKE_CXX_COMPILER="${3:-$cxx}"
+}
 
 hello_c='#include <tavix/application.h>
 int32_t tavix_cpp_main(const tavix_api* api) {
@@ -54,8 +60,9 @@ cases=(
   "no_sources|C|tavix_add_application(x STDC)|x.c|configure|no SOURCES"
   "empty_keyword|C|tavix_add_application(x SOURCES x.c OUTPUT_DIRECTORY)|x.c|configure|no value after OUTPUT_DIRECTORY"
   "gui_alone|C|tavix_add_application(x GUI SOURCES x.c)|x.c|configure|GUI chooses the Windows subsystem"
-  "callback_c|C|tavix_add_application(x SOURCES x.c)|x.c|build|incompatible-pointer-types"
-  "callback_cpp|CXX|tavix_add_application(x SOURCES x.cpp)|x.cpp|build|invalid conversion"
+  "callback_c|C|tavix_add_application(x SOURCES x.c)|x.c|build|incompatible-.*pointer-types"
+  "callback_cpp|CXX|tavix_add_application(x SOURCES x.cpp)|x.cpp|build|invalid conversion\\|cannot initialize a parameter"
+  "other_compiler|C|tavix_add_application(x SOURCES x.c)|x.c|configure|This Tavix SDK was built with"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name language call source stage expected <<<"$case"
@@ -63,7 +70,11 @@ for case in "${cases[@]}"; do
   [[ $name == callback_c ]] && text=$callback_c
   [[ $name == callback_cpp ]] && text=$callback_cpp
   project "$name" "$language" "$call" "$source" "$text"
-  configure "$name" >"$scratch/log" 2>&1
+  if [[ $name == other_compiler ]]; then
+    configure "$name" "$other_cc" "$other_cxx" >"$scratch/log" 2>&1
+  else
+    configure "$name" >"$scratch/log" 2>&1
+  fi
   configured=$?
   built=1
   ((configured == 0)) && { cmake --build "$scratch/$name/build" >>"$scratch/log" 2>&1; built=$?; }

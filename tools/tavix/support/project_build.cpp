@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "failure.h"
 #include "process.h"
@@ -22,6 +24,22 @@ std::string configured_type(const fs::path& folder) {
     if (line.starts_with(key))
       return line.substr(line.find('=') + 1);
   return {};
+}
+
+// The compilers that built the SDK (its package records them), which its
+// applications must compile with.
+std::vector<std::string> sdk_compilers(const fs::path& package) {
+  std::ifstream recorded(package / "TavixCompiler.cmake");
+  std::vector<std::string> options;
+  for (std::string line; std::getline(recorded, line);) {
+    for (const char* language : {"C", "CXX"}) {
+      std::string key = std::string("set(TAVIX_SDK_") + language + "_COMPILER ";
+      if (line.starts_with(key) && line.ends_with(")"))
+        options.push_back(std::string("-DCMAKE_") + language +
+                          "_COMPILER=" + line.substr(key.size(), line.size() - key.size() - 1));
+    }
+  }
+  return options;
 }
 
 bool step(const std::vector<std::string>& command, const fs::path& log) {
@@ -61,7 +79,10 @@ bool build_project(const ProjectBuild& build) {
     std::vector<std::string> command{
         "cmake", "-S", build.source.string(), "-B", folder.string(), "-DCMAKE_BUILD_TYPE=" + type};
     if (configured.empty()) {
-      command.push_back("-DTavix_DIR=" + SdkLayout::of_this_program().cmake_package().string());
+      fs::path package = SdkLayout::of_this_program().cmake_package();
+      command.push_back("-DTavix_DIR=" + package.string());
+      std::vector<std::string> compilers = sdk_compilers(package);
+      command.insert(command.end(), compilers.begin(), compilers.end());
       if (find_on_path("ninja"))
         command.insert(command.end(), {"-G", "Ninja"});
     }
