@@ -126,7 +126,8 @@ int test(const TestOptions& options, const std::vector<std::string>& arguments) 
 void add_test_command(CommandLine& line) {
   auto options = std::make_shared<TestOptions>();
   CLI::App* command = line.add(
-      "test", "Replay a script without a window and compare frames with PNG files",
+      "test",
+      "Replay a script without a window and compare frames with PNG files (ARG... after --)",
       [options, &line] { return test(*options, line.passed_on()); }, PassOn::kAfterDoubleDash);
   add_capture_options(*command, options->capture, Window::kHidden, false);
   command->add_option("SCRIPT", options->capture.script, "The input script (.tvi)")

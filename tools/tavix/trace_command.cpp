@@ -50,7 +50,8 @@ int trace(const TraceOptions& options, const std::vector<std::string>& arguments
 void add_trace_command(CommandLine& line) {
   auto options = std::make_shared<TraceOptions>();
   CLI::App* command = line.add(
-      "trace", "Run the application and list every call it makes through the table",
+      "trace",
+      "Run the application and list every call it makes through the table (ARG... after --)",
       [options, &line] { return trace(*options, line.passed_on()); }, PassOn::kAfterDoubleDash);
   command->add_option("APP", options->application, "The application file, or a packed APP.exe")
       ->required();
