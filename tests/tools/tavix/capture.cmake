@@ -20,7 +20,11 @@ add_test(NAME tavix.capture.same_bytes_on_both_hosts
          COMMAND ${CAPTURE_CHECKS} same_bytes ${SHOWCASE} ${REPLAY}/ball.tvi 50)
 add_test(NAME tavix.capture.beep_on_both_hosts
          COMMAND ${CAPTURE_CHECKS} beep ${SHOWCASE} ${REPLAY}/ball.tvi)
-list(APPEND capture_tests tavix.capture.shot_is_the_window_capture
+# Keys typed into the showcase's window (a private Xvfb, xdotool) come out
+# as a script, and that script replayed ends the showcase at the frame where
+# Escape was recorded.
+add_test(NAME tavix.capture.record_input COMMAND ${CAPTURE_CHECKS} record_input ${SHOWCASE})
+list(APPEND capture_tests tavix.capture.record_input tavix.capture.shot_is_the_window_capture
      tavix.capture.same_bytes_on_both_hosts tavix.capture.beep_on_both_hosts)
 
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pattern.wav

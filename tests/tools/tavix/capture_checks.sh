@@ -5,6 +5,7 @@
 #   audio HOST APP EXPECTED.wav       record --audio of the probe equals the pattern
 #   beep APP SCRIPT                   the showcase's beep, the same on both hosts
 #   trace HOST APP                    trace lines of the probe's layer calls
+#   record_input APP                  keys typed into the showcase's window, recorded and replayed
 set -uo pipefail
 tavix=$1 check=$2
 shift 2
@@ -49,6 +50,37 @@ case $check in
     ((status == 7)) || fail "exit status $status, not the probe's 7"
     printf '[1] layer_select(0) = 0\n[1] layer_select(0) = 0\n' >"$scratch/expected"
     cmp "$scratch/expected" "$scratch/trace.txt" || { cat "$scratch/trace.txt"; fail "trace"; }
+    ;;
+  record_input)
+    app=$1
+    : >"$scratch/display"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" </dev/null \
+      >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+    timeout 30 bash -c "until grep -q '^[0-9]' '$scratch/display'; do sleep 0.1; done" ||
+      fail "Xvfb did not start"
+    export DISPLAY=:$(head -n 1 "$scratch/display")
+    SDL_AUDIODRIVER=dummy "$tavix" record "$app" --input "$scratch/typed.tvi" -- --frames 100000 \
+      >/dev/null &
+    run=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "qORVEN TAVIX Linux Runtime" |
+      head -n 1)
+    [[ -n $window ]] || fail "no window"
+    xdotool key --window "$window" Left
+    xdotool type --window "$window" hi
+    xdotool key --window "$window" Escape
+    wait $run || fail "record ended with status $?"
+    grep -Eq '^[0-9]+ (tap|down) LEFT$' "$scratch/typed.tvi" || fail "no Left in the recording"
+    grep -Eq '^[0-9]+ text "h' "$scratch/typed.tvi" || fail "no text in the recording"
+    escape=$(grep -E '^[0-9]+ (tap|down) ESCAPE$' "$scratch/typed.tvi" | head -n 1 | cut -d' ' -f1)
+    [[ -n $escape ]] || fail "no Escape in the recording"
+    # Replayed, the Escape ends the showcase before it presents that frame.
+    unset DISPLAY
+    "$tavix" shot "$app" --script "$scratch/typed.tvi" --fixed-step 16 --frame "$escape" \
+      -o "$scratch/x.png" -- --frames 100000 2>"$scratch/error"
+    grep -q "the application ended after $((escape - 1)) presents, before frame $escape" \
+      "$scratch/error" || { cat "$scratch/typed.tvi" "$scratch/error"; fail "replay"; }
     ;;
   *)
     fail "unknown check $check"
