@@ -117,11 +117,26 @@ TAVIX_CALL void captured_present() {
   }
 }
 
+// How a host reports its window's close button (and SIGINT or SIGTERM on
+// Linux): Escape pressed and released in one poll.
+bool window_closed(const tavix_api& host) {
+  constexpr int kEscape = 41;
+  return host.keys_pressed[kEscape] != 0 && host.keys_released[kEscape] != 0 &&
+         host.keys_down[kEscape] == 0;
+}
+
 TAVIX_CALL void scripted_poll() {
   State& state = *Active;
   // A shown window still needs its events taken, or it stops answering.
-  if (state.request.show)
+  // Its input is not the application's, but closing it ends the run: the
+  // person watching has no other way to stop it.
+  if (state.request.show) {
     state.host->input_poll();
+    if (window_closed(*state.host)) {
+      close_run(state, "closed");
+      state.folder->end_process(0);
+    }
+  }
   state.script->poll(state.table, current_frame());
 }
 

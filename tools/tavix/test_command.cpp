@@ -113,7 +113,8 @@ int test(const TestOptions& options, const std::vector<std::string>& arguments) 
   });
   for (const auto& [frame, file] : expected) {
     if (!file.seen) {
-      std::cout << "frame " << frame << ": never presented (the application ended after "
+      std::cout << "frame " << frame << ": never presented (the "
+                << (result.closed ? "window was closed" : "application ended") << " after "
                 << result.presents << " presents)\n";
       all_match = false;
     }

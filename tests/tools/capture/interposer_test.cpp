@@ -154,6 +154,20 @@ TEST_F(CaptureLayer, AHeadlessRunSeesOnlyItsScriptAndEndsAtTheLastFrame) {
   EXPECT_EQ(folder_.files[tavix_capture::kResultFile], "presents 2\nend complete\naudio-rates\n");
 }
 
+TEST_F(CaptureLayer, ClosingTheWindowOfAShownScriptEndsTheRun) {
+  folder_.files[tavix_capture::kRequestFile] = "show 1\nscript 1\n";
+  folder_.files[tavix_capture::kScriptFile] = "1 down A\n";
+  Activity = {[] { input::input_key(Host, 79, true); }, [] { input::input_close_request(); }};
+  Interposer layer(Host, folder_, tavix_capture::HostKind::kLinux);
+  const tavix_api& table = *layer.table();
+  table.input_poll();
+  EXPECT_EQ(table.keys_down[4], 1);
+  EXPECT_EQ(table.keys_down[79], 0) << "the window's keys are not the application's";
+  table.gfx_present();
+  EXPECT_THROW(table.input_poll(), RunEnded);
+  EXPECT_EQ(folder_.files[tavix_capture::kResultFile], "presents 1\nend closed\naudio-rates\n");
+}
+
 TEST_F(CaptureLayer, RefusesABadRequestOrScript) {
   for (auto [request, script] : {std::pair{"show 3\n", ""}, {"script 1\n", "1 jump\n"}}) {
     folder_.files[tavix_capture::kRequestFile] = request;

@@ -24,7 +24,11 @@ add_test(NAME tavix.capture.beep_on_both_hosts
 # as a script, and that script replayed ends the showcase at the frame where
 # Escape was recorded.
 add_test(NAME tavix.capture.record_input COMMAND ${CAPTURE_CHECKS} record_input ${SHOWCASE})
-list(APPEND capture_tests tavix.capture.record_input tavix.capture.shot_is_the_window_capture
+# And under tavix play the window itself (a private Xvfb) shows the headless
+# shot, pixel for pixel; closing it (SIGINT, as SDL takes it) ends the run.
+add_test(NAME tavix.capture.window_shows_the_shot
+         COMMAND ${CAPTURE_CHECKS} window ${SHOWCASE} ${CAPTURE_DATA}/nothing.tvi)
+list(APPEND capture_tests tavix.capture.record_input tavix.capture.window_shows_the_shot tavix.capture.shot_is_the_window_capture
      tavix.capture.same_bytes_on_both_hosts tavix.capture.beep_on_both_hosts)
 
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pattern.wav

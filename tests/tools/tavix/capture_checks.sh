@@ -6,6 +6,7 @@
 #   beep APP SCRIPT                   the showcase's beep, the same on both hosts
 #   trace HOST APP                    trace lines of the probe's layer calls
 #   record_input APP                  keys typed into the showcase's window, recorded and replayed
+#   window APP SCRIPT                 the showcase's window under play shows its headless shot
 set -uo pipefail
 tavix=$1 check=$2
 shift 2
@@ -13,6 +14,31 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 windows() { [[ $1 == windows ]] && echo --windows; }
+# A private X server for this check; DISPLAY names it.
+private_display() {
+  : >"$scratch/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" </dev/null \
+    >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+  timeout 30 bash -c "until grep -q '^[0-9]' '$scratch/display'; do sleep 0.1; done" ||
+    fail "Xvfb did not start"
+  export DISPLAY=:$(head -n 1 "$scratch/display")
+}
+# Waits until the window shows something other than the picture in $1
+# (the application has taken what was sent), and keeps what it shows there.
+changes_from() {
+  local before=$1 attempt
+  for ((attempt = 0; attempt < 100; ++attempt)); do
+    import -window "$window" -depth 8 "$scratch/now.png" 2>/dev/null &&
+      [[ $(compare -metric AE "$before" "$scratch/now.png" null: 2>&1) != 0 ]] &&
+      mv "$scratch/now.png" "$before" && return 0
+  done
+  return 1
+}
+runtime_window() {
+  timeout 60 xdotool search --sync --onlyvisible --name "qORVEN TAVIX Linux Runtime" | head -n 1
+}
 
 case $check in
   same_bytes)
@@ -53,22 +79,18 @@ case $check in
     ;;
   record_input)
     app=$1
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" </dev/null \
-      >/dev/null 2>&1 &
-    xvfb=$!
-    trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-    timeout 30 bash -c "until grep -q '^[0-9]' '$scratch/display'; do sleep 0.1; done" ||
-      fail "Xvfb did not start"
-    export DISPLAY=:$(head -n 1 "$scratch/display")
+    private_display
     SDL_AUDIODRIVER=dummy "$tavix" record "$app" --input "$scratch/typed.tvi" -- --frames 100000 \
       >/dev/null &
     run=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "qORVEN TAVIX Linux Runtime" |
-      head -n 1)
+    window=$(runtime_window)
     [[ -n $window ]] || fail "no window"
-    xdotool key --window "$window" Left
+    : >"$scratch/shown.png"
+    changes_from "$scratch/shown.png" || fail "nothing shown"
     xdotool type --window "$window" hi
+    changes_from "$scratch/shown.png" || fail "the text did not show"
+    xdotool key --window "$window" Left
+    changes_from "$scratch/shown.png" || fail "the ball did not move"
     xdotool key --window "$window" Escape
     wait $run || fail "record ended with status $?"
     grep -Eq '^[0-9]+ (tap|down) LEFT$' "$scratch/typed.tvi" || fail "no Left in the recording"
@@ -81,6 +103,26 @@ case $check in
       -o "$scratch/x.png" -- --frames 100000 2>"$scratch/error"
     grep -q "the application ended after $((escape - 1)) presents, before frame $escape" \
       "$scratch/error" || { cat "$scratch/typed.tvi" "$scratch/error"; fail "replay"; }
+    ;;
+  window)
+    app=$1 script=$2
+    "$tavix" shot "$app" --frame 1 -o "$scratch/shot.png" -- --frames 1 >/dev/null ||
+      fail "headless shot"
+    private_display
+    SDL_AUDIODRIVER=dummy "$tavix" play "$app" "$script" -- --frames 100000 >/dev/null 2>&1 &
+    run=$!
+    window=$(runtime_window)
+    [[ -n $window ]] || fail "no window"
+    # Until the first frame is up the window may show nothing yet.
+    for ((attempt = 0; attempt < 100; ++attempt)); do
+      import -window "$window" -depth 8 "$scratch/window.png" 2>/dev/null &&
+        [[ $(compare -metric AE "$scratch/shot.png" "$scratch/window.png" null: 2>&1) == 0 ]] &&
+        break
+    done
+    ((attempt < 100)) || fail "the window does not show the headless shot"
+    # SDL takes SIGINT as the window's close request, which ends a shown script.
+    kill -INT $(pgrep -P $run)
+    wait $run || fail "play ended with status $?"
     ;;
   *)
     fail "unknown check $check"

@@ -57,6 +57,8 @@ CaptureResult parse_result(const std::string& text) {
       result.presents = std::stoull(fields[1]);
     else if (fields.size() == 2 && fields[0] == "end" && fields[1] == "complete")
       result.complete = true;
+    else if (fields.size() == 2 && fields[0] == "end" && fields[1] == "closed")
+      result.closed = true;
     else if (fields.size() == 3 && fields[0] == "end" && fields[1] == "returned")
       result.returned = std::stoi(fields[2]);
     else if (!fields.empty() && fields[0] == "audio-rates")

@@ -29,6 +29,7 @@ struct CaptureTarget {
 struct CaptureResult {
   uint64_t presents = 0;
   bool complete = false;            // it ended at the request's last frame
+  bool closed = false;              // its window was closed (a scripted, shown run)
   std::optional<int32_t> returned;  // or the application returned this
   std::vector<uint32_t> audio_rates;
 };

@@ -36,6 +36,9 @@ void write_picture(const std::filesystem::path& path, const tavix_capture::Frame
 }
 
 void require_complete(const CaptureResult& result, uint64_t last) {
+  if (result.closed)
+    throw Failure("the window was closed after " + std::to_string(result.presents) +
+                  " presents, before frame " + std::to_string(last));
   if (!result.complete)
     throw Failure("the application ended after " + std::to_string(result.presents) +
                   " presents, before frame " + std::to_string(last));

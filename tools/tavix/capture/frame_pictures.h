@@ -25,7 +25,8 @@ tavix_media::Picture picture_of(const tavix_capture::Frame& frame);
 // As PNG, whole or not at all; throws Failure.
 void write_picture(const std::filesystem::path& path, const tavix_capture::Frame& frame);
 
-// Throws Failure when the application ended before presenting frame `last`.
+// Throws Failure when the application ended (or its window was closed)
+// before presenting frame `last`.
 void require_complete(const CaptureResult& result, uint64_t last);
 
 }  // namespace tavix_cli
