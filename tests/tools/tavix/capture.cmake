@@ -28,7 +28,12 @@ add_test(NAME tavix.capture.record_input COMMAND ${CAPTURE_CHECKS} record_input 
 # shot, pixel for pixel; closing it (SIGINT, as SDL takes it) ends the run.
 add_test(NAME tavix.capture.window_shows_the_shot
          COMMAND ${CAPTURE_CHECKS} window ${SHOWCASE} ${CAPTURE_DATA}/nothing.tvi)
-list(APPEND capture_tests tavix.capture.record_input tavix.capture.window_shows_the_shot tavix.capture.shot_is_the_window_capture
+# The README's example, copied as a user would.
+add_test(NAME tavix.capture.readme_example
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/testing_section.sh ${CMAKE_SOURCE_DIR}/README.md
+                 ${TAVIX_SDK} ${SHOWCASE} ${REPLAY})
+list(APPEND capture_tests tavix.capture.readme_example tavix.capture.record_input
+     tavix.capture.window_shows_the_shot tavix.capture.shot_is_the_window_capture
      tavix.capture.same_bytes_on_both_hosts tavix.capture.beep_on_both_hosts)
 
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pattern.wav
