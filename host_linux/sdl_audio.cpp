@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "alsa_probe.h"
+#include "sdl_drivers.h"
 #include "sdl_host.h"
 
 namespace qorven {
@@ -18,6 +20,20 @@ constexpr uint32_t kFullVolume = 100;
 
 bool supported_rate(uint32_t rate) {
   return rate == 48000 || rate == 44100;
+}
+
+// Where ALSA cannot open a playback device, SDL is kept from its ALSA driver
+// unless the user named a driver: that driver's device-watching thread would
+// hold the process's exit up by about 100 ms for a device that is not there.
+// SDL itself never goes past a loadable ALSA, so the drivers it ranks before
+// ALSA are all that is left to try.
+bool start_subsystem(const AlsaQuiet& alsa) {
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+    return true;
+  if (driver_named(SDL_HINT_AUDIODRIVER) || alsa.default_playback_opens())
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  return start_with_drivers(SDL_INIT_AUDIO, SDL_HINT_AUDIODRIVER,
+                            drivers_listed(SDL_GetNumAudioDrivers, SDL_GetAudioDriver, "alsa", {}));
 }
 
 bool open_device(uint32_t rate) {
@@ -41,9 +57,8 @@ TAVIX_CALL int32_t audio_open(uint32_t rate) {
   if (!supported_rate(rate))
     return -1;
   sdl_audio_close();
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return -1;
-  if (!open_device(rate))
+  const AlsaQuiet alsa;
+  if (!start_subsystem(alsa) || !open_device(rate))
     return -1;
   SDL_PauseAudioDevice(AudioDevice, 0);
   return 0;
@@ -108,11 +123,17 @@ TAVIX_CALL uint32_t audio_get_volume() {
 }  // namespace
 
 bool sdl_audio_start() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+  const AlsaQuiet alsa;
+  if (!start_subsystem(alsa))
     return false;
-  // A running subsystem with no playback device at all (ALSA on a machine
-  // without sound hardware) cannot play sound; -1 means "cannot tell".
-  return SDL_GetNumAudioDevices(0) != 0;
+  // A listed device is taken at its word (-1 means "cannot tell"). An empty
+  // list still has a default device where one is configured without being
+  // listed (ALSA's null device), so only opening it tells.
+  if (SDL_GetNumAudioDevices(0) != 0)
+    return true;
+  const bool opens = open_device(48000) || open_device(44100);
+  sdl_audio_close();
+  return opens;
 }
 
 void sdl_audio_close() {

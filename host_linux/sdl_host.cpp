@@ -2,6 +2,7 @@
 #include "sdl_host.h"
 
 #include "host_common/framebuffer.h"
+#include "sdl_drivers.h"
 
 #include <cstdlib>
 #include <string>
@@ -28,31 +29,15 @@ void discard_sdl_log(void*, int, SDL_LogPriority, const char*) {}
 // Without a runtime directory Wayland's client library cannot connect, and
 // it says so on stderr; the host prints only its own diagnostics, so SDL is
 // steered past Wayland unless the user named a driver.
-std::string drivers_without_unreachable_wayland() {
-  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if ((chosen != nullptr && *chosen != 0) || std::getenv("XDG_RUNTIME_DIR") != nullptr)
-    return {};
-  std::string drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    std::string_view name = SDL_GetVideoDriver(i);
-    // dummy and evdev are only ever taken when asked for by name.
-    if (name == "wayland" || name == "dummy" || name == "evdev")
-      continue;
-    if (!drivers.empty())
-      drivers += ',';
-    drivers += name;
-  }
-  return drivers;
-}
-
 bool start_video() {
-  const std::string drivers = drivers_without_unreachable_wayland();
-  if (!drivers.empty())
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  const bool started = SDL_InitSubSystem(kVideoAndEvents) == 0;
-  if (!drivers.empty())
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  return started;
+  if (driver_named(SDL_HINT_VIDEODRIVER) || std::getenv("XDG_RUNTIME_DIR") != nullptr)
+    return SDL_InitSubSystem(kVideoAndEvents) == 0;
+  // dummy and evdev are only ever taken when asked for by name.
+  const std::string drivers =
+      drivers_listed(SDL_GetNumVideoDrivers, SDL_GetVideoDriver, {}, {"wayland", "dummy", "evdev"});
+  if (drivers.empty())
+    return SDL_InitSubSystem(kVideoAndEvents) == 0;
+  return start_with_drivers(kVideoAndEvents, SDL_HINT_VIDEODRIVER, drivers);
 }
 
 // True when an OpenGL renderer draws through one of Mesa's software

@@ -7,7 +7,9 @@
 #include "host_common/input_state.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "host_harness.h"
 #include "sdl_test_support.h"
@@ -64,22 +66,69 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"NoAudio", "dummy", "no-such-driver", 0x06, 3, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ALSA without any configuration has no playback device: the subsystem
-// starts, but the host cannot play sound and must not claim it can.
-TEST(MultimediaStart, SubsystemWithoutPlaybackDeviceIsNotAudio) {
-  qorven::test::use_drivers("dummy", "alsa");
+// Sets an environment variable for a scope and restores what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    old_ = had_ ? old : "";
+    value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedVariable() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+struct AlsaCase {
+  const char* name;
+  const char* configuration;  // the whole of ALSA's configuration
+  const char* driver;         // SDL_AUDIODRIVER, null for SDL's own choice
+  uint64_t audio_available;
+};
+
+void PrintTo(const AlsaCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class AlsaStart : public testing::TestWithParam<AlsaCase> {};
+
+// ALSA without any configuration has no playback device, and the host must
+// not claim sound; ALSA's null device is a device SDL does not list but
+// opens, and the host must offer it. Sound servers are pointed at nothing,
+// so that only ALSA can serve.
+TEST_P(AlsaStart, OffersAudioExactlyWhenTheDefaultDeviceOpens) {
+  const AlsaCase& c = GetParam();
+  qorven::test::use_drivers("dummy", "");
+  const ScopedVariable driver("SDL_AUDIODRIVER", c.driver);
+  const ScopedVariable pulse("PULSE_SERVER", "unix:/nonexistent");
+  const ScopedVariable pipewire("PIPEWIRE_REMOTE", "/nonexistent");
   const std::filesystem::path dir = qorven::test::scratch_dir();
-  const std::filesystem::path empty = dir / "asound.conf";
-  std::FILE* f = std::fopen(empty.c_str(), "w");
+  const std::filesystem::path file = dir / "asound.conf";
+  std::FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
+  std::fputs(c.configuration, f);
   std::fclose(f);
-  setenv("ALSA_CONFIG_PATH", empty.c_str(), 1);
+  const ScopedVariable configuration("ALSA_CONFIG_PATH", file.c_str());
   tavix_api table{};
-  EXPECT_EQ(tavix_linux_multimedia_init(&table), 0x06u);
-  EXPECT_EQ(table.audio_available, 0u);
+  EXPECT_EQ(tavix_linux_multimedia_init(&table), 0x06u | (c.audio_available != 0 ? 0x10u : 0u));
+  EXPECT_EQ(table.audio_available, c.audio_available);
+  EXPECT_EQ(table.audio_open(48000), c.audio_available != 0 ? 0 : -1);
   tavix_linux_multimedia_cleanup();
   std::filesystem::remove_all(dir);
 }
+
+constexpr char kNullDevice[] = "pcm.!default {\n  type null\n}\n";
+
+INSTANTIATE_TEST_SUITE_P(Configurations, AlsaStart,
+                         testing::Values(AlsaCase{"EmptyNamed", "", "alsa", 0},
+                                         AlsaCase{"EmptyUnnamed", "", nullptr, 0},
+                                         AlsaCase{"NullNamed", kNullDevice, "alsa", 1},
+                                         AlsaCase{"NullUnnamed", kNullDevice, nullptr, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MultimediaStart, NullTableIsRefused) {
   EXPECT_EQ(tavix_linux_multimedia_init(nullptr), 0u);
