@@ -98,7 +98,15 @@ BENCHMARK_CAPTURE(BM_Present, x11, Video{"x11", ""})
     ->Arg(8)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, x11_software, Video{"x11", "software"})
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, x11_opengl, Video{"x11", "opengl"})
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, x11_opengles2, Video{"x11", "opengles2"})
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -60,20 +60,26 @@ bool renders_in_software(SDL_Renderer* renderer) {
   return false;
 }
 
+// SDL's software renderer draws into the window's surface, which SDL would
+// otherwise put on an OpenGL texture (Mesa's rasteriser where OpenGL is
+// software): named by the user, that detour took five times as long a frame.
+SDL_Renderer* create_software_renderer() {
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  return SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 // The accelerated renderer unless it is itself a software rasteriser; a
 // renderer the user names with SDL's hint is taken as it comes.
 SDL_Renderer* create_renderer() {
-  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
   const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (named != nullptr && SDL_strcasecmp(named, "software") == 0)
+    return create_software_renderer();
+  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
   if (renderer != nullptr && (named == nullptr || *named == 0) && renders_in_software(renderer)) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
-    // Otherwise SDL would put the window's own surface on OpenGL again.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
-  if (renderer == nullptr)
-    renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  return renderer;
+  return renderer != nullptr ? renderer : create_software_renderer();
 }
 
 // The display is opaque, so a texture without alpha shows the same pixels;
