@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "futex_lock.h"
 #include "handle_table.h"
 #include "host.h"
 #include "workers.h"
@@ -17,12 +18,15 @@ constexpr uint64_t kSliceNanoseconds = 100000000;
 // The owner is kept so that a relock by the holder and an unlock by anyone
 // else are refused instead of hanging or releasing someone else's lock.
 struct HostMutex {
-  pthread_mutex_t mutex;
-  std::atomic<pthread_t> owner;
+  FutexLock lock;
+  std::atomic<const void*> owner;
 };
 
 struct HostCondition {
   pthread_cond_t cond;
+  // Taken by every wake-up and by a waiter from its last look at `wakes`
+  // until it sleeps, so that no wake-up falls between the two.
+  pthread_mutex_t inner;
   // The list of every live condition, doubly linked so that one leaves it
   // in constant time.
   HostCondition* prev;
@@ -41,37 +45,47 @@ HandleTable<HostMutex, 0x6D> Mutexes;
 HandleTable<HostCondition, 0x63> Conditions;
 HostCondition* HostConditions = nullptr;
 
+// A thread's mark, read without a call; its address tells the threads apart.
+thread_local char ThreadMark;
+
 bool held_by_caller(const HostMutex& m) {
-  return pthread_equal(m.owner.load(std::memory_order_relaxed), pthread_self()) != 0;
+  return m.owner.load(std::memory_order_relaxed) == &ThreadMark;
 }
 void claim(HostMutex& m) {
-  m.owner.store(pthread_self(), std::memory_order_relaxed);
+  m.owner.store(&ThreadMark, std::memory_order_relaxed);
 }
 void disown(HostMutex& m) {
-  m.owner.store(pthread_t{}, std::memory_order_relaxed);
+  m.owner.store(nullptr, std::memory_order_relaxed);
+}
+void release(HostMutex& m) {
+  disown(m);
+  m.lock.unlock();
+}
+void take(HostMutex& m) {
+  m.lock.lock();
+  claim(m);
 }
 
 // A worker that had to wait for the mutex with the turn in hand could stall
 // for good: the holder may be a worker waiting for that very turn. So a
 // contended lock hands the turn on like every other blocking host call.
-int wait_for_mutex(HostMutex& m) {
-  if (current_thread() == kMainThreadSlot)
-    return pthread_mutex_lock(&m.mutex);
+// In the Microsoft convention, like the lock's sleeping half.
+[[gnu::noinline]] TAVIX_CALL void wait_for_mutex(HostMutex& m) {
+  if (current_thread() == kMainThreadSlot) {
+    m.lock.lock_contended();
+    return;
+  }
   worker_block_begin();
-  int status = pthread_mutex_lock(&m.mutex);
+  m.lock.lock_contended();
   // The mutex is held whatever the turn wait says, so the lock stands.
   worker_block_end();
-  return status;
 }
 
 int32_t lock_mutex(HostMutex& m) {
   if (held_by_caller(m))
     return -1;
-  int status = pthread_mutex_trylock(&m.mutex);
-  if (status == EBUSY)
-    status = wait_for_mutex(m);
-  if (status != 0)
-    return -1;
+  if (!m.lock.try_lock())
+    wait_for_mutex(m);
   claim(m);
   return 0;
 }
@@ -79,11 +93,7 @@ int32_t lock_mutex(HostMutex& m) {
 int32_t unlock_mutex(HostMutex& m) {
   if (!held_by_caller(m))
     return -1;
-  disown(m);
-  if (pthread_mutex_unlock(&m.mutex) != 0) {
-    claim(m);
-    return -1;
-  }
+  release(m);
   return 0;
 }
 
@@ -93,10 +103,6 @@ TAVIX_CALL tavix_handle mutex_create() {
   if (m == nullptr)
     return 0;
   disown(*m);
-  if (pthread_mutex_init(&m->mutex, nullptr) != 0) {
-    Mutexes.recycle(handle);
-    return 0;
-  }
   Mutexes.publish(handle);
   return handle;
 }
@@ -105,18 +111,13 @@ TAVIX_CALL int32_t mutex_destroy(tavix_handle handle) {
   HostMutex* m = Mutexes.find(handle);
   if (m == nullptr)
     return -1;
-  // A locked mutex stays as it is; trying first keeps the system from
-  // being asked to destroy a mutex that someone holds.
-  if (pthread_mutex_trylock(&m->mutex) != 0)
+  // A locked mutex stays as it is and usable.
+  if (!m->lock.try_lock())
     return -1;
   bool retired = Mutexes.retire(handle);
-  pthread_mutex_unlock(&m->mutex);
+  m->lock.unlock();
   if (!retired)
     return -1;
-  if (pthread_mutex_destroy(&m->mutex) != 0) {
-    Mutexes.reinstate(handle);
-    return -1;
-  }
   Mutexes.recycle(handle);
   return 0;
 }
@@ -157,6 +158,11 @@ TAVIX_CALL tavix_handle condition_create() {
     Conditions.recycle(handle);
     return 0;
   }
+  if (pthread_mutex_init(&c->inner, nullptr) != 0) {
+    pthread_cond_destroy(&c->cond);
+    Conditions.recycle(handle);
+    return 0;
+  }
   GateLock gate;
   link_condition_locked(c);
   Conditions.publish(handle);
@@ -184,16 +190,24 @@ TAVIX_CALL int32_t condition_destroy(tavix_handle handle) {
     Conditions.reinstate(handle);
     return -1;
   }
+  pthread_mutex_destroy(&c->inner);
   Conditions.recycle(handle);
   return 0;
+}
+
+int notify_condition(HostCondition& c, int (*notify)(pthread_cond_t*)) {
+  pthread_mutex_lock(&c.inner);
+  c.wakes.fetch_add(1);
+  const int status = notify(&c.cond);
+  pthread_mutex_unlock(&c.inner);
+  return status;
 }
 
 int32_t wake(tavix_handle handle, int (*notify)(pthread_cond_t*)) {
   HostCondition* c = Conditions.find(handle);
   if (c == nullptr)
     return -1;
-  c->wakes.fetch_add(1);
-  return notify(&c->cond) == 0 ? 0 : -1;
+  return notify_condition(*c, notify) == 0 ? 0 : -1;
 }
 
 TAVIX_CALL int32_t condition_signal(tavix_handle handle) {
@@ -207,11 +221,25 @@ TAVIX_CALL int32_t condition_broadcast(tavix_handle handle) {
 // Main thread: runs the queued requests with the application mutex released,
 // so that a work function may take it.
 void serve_dispatch(HostMutex& m) {
-  disown(m);
-  pthread_mutex_unlock(&m.mutex);
+  release(m);
   poll_dispatch();
-  pthread_mutex_lock(&m.mutex);
-  claim(m);
+  take(m);
+}
+
+// Releases the application's mutex, sleeps until a wake-up or the deadline
+// and takes the mutex again; 0 at once when a wake-up came since
+// `wakes_before`.
+int sleep_on(HostCondition& c, HostMutex& m, uint64_t wakes_before, const timespec& deadline) {
+  pthread_mutex_lock(&c.inner);
+  if (c.wakes.load() != wakes_before) {
+    pthread_mutex_unlock(&c.inner);
+    return 0;
+  }
+  release(m);
+  const int status = wait_until(c.cond, c.inner, deadline);
+  pthread_mutex_unlock(&c.inner);
+  take(m);
+  return status;
 }
 
 enum class Slice { kAgain, kWoken, kFailed };
@@ -236,9 +264,7 @@ Slice wait_slice(HostCondition& c, HostMutex& m, bool main_thread, uint64_t wake
   timespec deadline;
   if (!monotonic_deadline(kSliceNanoseconds, deadline))
     return Slice::kFailed;
-  disown(m);
-  int status = wait_until(c.cond, m.mutex, deadline);
-  claim(m);
+  int status = sleep_on(c, m, wakes_before, deadline);
   if (main_thread && dispatch_pending()) {
     serve_dispatch(m);
     return Slice::kWoken;
@@ -296,10 +322,8 @@ TAVIX_CALL int32_t condition_wait(tavix_handle cond_handle, tavix_handle mutex_h
 }  // namespace
 
 void conditions_broadcast_all_locked() {
-  for (HostCondition* c = HostConditions; c != nullptr; c = c->next) {
-    c->wakes.fetch_add(1);
-    pthread_cond_broadcast(&c->cond);
-  }
+  for (HostCondition* c = HostConditions; c != nullptr; c = c->next)
+    notify_condition(*c, pthread_cond_broadcast);
 }
 
 void sync_fill_table(tavix_api& api) {

@@ -161,6 +161,39 @@ TEST(Sync, TwoWorkersContendingForOneMutexProgress) {
   });
 }
 
+// Once released, the workers run beside the main thread, so the main thread
+// and the worker holding the turn meet at the mutex in earnest, sleepers
+// included: a torn read-modify-write of
+// the counter shows a lock that let both in.
+TEST(Sync, MainThreadAndAWorkerExcludeEachOther) {
+  run_in_host([](const tavix_api& api) {
+    constexpr int kRounds = 20000;
+    tavix_handle mutex = api.mutex_create();
+    volatile int counter = 0;
+    auto add = [&] {
+      for (int round = 0; round < kRounds; ++round) {
+        EXPECT_EQ(api.mutex_lock(mutex), 0);
+        const int seen = counter;
+        if (round % 64 == 0)
+          std::this_thread::yield();
+        counter = seen + 1;
+        EXPECT_EQ(api.mutex_unlock(mutex), 0);
+      }
+    };
+    Workers workers(api);
+    tavix_handle worker = workers.start([&] {
+      add();
+      return 0;
+    });
+    api.runtime_sleep(0);  // releases the workers
+    add();
+    EXPECT_EQ(api.thread_join(worker, nullptr), 0);
+    EXPECT_EQ(counter, 2 * kRounds);
+    EXPECT_EQ(api.mutex_destroy(mutex), 0);
+    return 0;
+  });
+}
+
 TEST(Sync, MainThreadWaitReleasesWorkersAndSignalIsNotKept) {
   run_in_host([](const tavix_api& api) {
     tavix_handle mutex = api.mutex_create();
