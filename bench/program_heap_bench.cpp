@@ -14,6 +14,7 @@
 #include "heap_trace.h"
 #include "program_heap.h"
 #include "program_heap_reference.h"
+#include "program_heap_spares.h"
 
 namespace {
 
@@ -38,15 +39,30 @@ int unmap_pages(void* base, uint64_t pages) {
   return munmap(base, pages * kProgramHeapPageSize);
 }
 
+// The program heap's pages as the Windows host gives them: given-back
+// ranges kept for reuse in front of the system's.
+program_heap_spares Spares;
+
+void* kept_or_mapped_pages(uint64_t pages) {
+  return spares_allocate(Spares, pages, map_pages);
+}
+
+int keep_or_unmap_pages(void* base, uint64_t pages) {
+  return spares_release(Spares, base, pages, unmap_pages);
+}
+
 struct IndexedHeap {
-  IndexedHeap() { program_heap_init(&heap, map_pages, unmap_pages); }
-  ~IndexedHeap() { program_heap_cleanup(&heap); }
+  IndexedHeap() { program_heap_init(&heap, kept_or_mapped_pages, keep_or_unmap_pages); }
+  ~IndexedHeap() { reset(); }
   void* allocate(uint64_t size) { return program_heap_alloc(&heap, size); }
   void* reallocate(void* payload, uint64_t size) {
     return program_heap_realloc(&heap, payload, size);
   }
   void release(void* payload) { program_heap_free(&heap, payload); }
-  void reset() { program_heap_cleanup(&heap); }
+  void reset() {
+    program_heap_cleanup(&heap);
+    spares_release_all(Spares, unmap_pages);
+  }
   std::size_t index_bytes() const { return heap.index.bytes(); }
   // Blocks in use and free, counted along the regions' header chains.
   std::size_t blocks() const {
@@ -94,7 +110,30 @@ void register_plain_walk() {
   register_trace<PlainWalk>("plain_walk")->Arg(10000)->Iterations(1 << 14);
 }
 
+// A region emptied and taken again: one block of 1 MiB in a heap that holds
+// nothing else, allocated and freed; the program heap with its pages kept
+// against the same heap on the system's pages alone. The pages are touched,
+// as an application's would be.
+void BM_RegionChurn(benchmark::State& state) {
+  constexpr uint64_t kBytes = uint64_t{1} << 20;
+  program_heap heap;
+  const bool kept = state.range(0) != 0;
+  program_heap_init(&heap, kept ? kept_or_mapped_pages : map_pages,
+                    kept ? keep_or_unmap_pages : unmap_pages);
+  for (auto _ : state) {
+    auto* block = static_cast<char*>(program_heap_alloc(&heap, kBytes));
+    for (uint64_t offset = 0; offset < kBytes; offset += kProgramHeapPageSize)
+      block[offset] = 1;
+    program_heap_free(&heap, block);
+  }
+  program_heap_cleanup(&heap);
+  spares_release_all(Spares, unmap_pages);
+  state.SetLabel(kept ? "pages kept" : "system pages");
+}
+
 bool register_benchmarks() {
+  if (kRunsProgramHeaps)
+    benchmark::RegisterBenchmark("region_churn", BM_RegionChurn)->Arg(0)->Arg(1);
   for (int64_t live : {1000, 10000, 100000}) {
     register_trace<SystemMalloc>(kMallocName)->Arg(live);
     if (kRunsProgramHeaps)

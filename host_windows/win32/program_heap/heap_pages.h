@@ -1,5 +1,5 @@
 // The program heap's pages on Windows: whole reservations of committed
-// read-write memory.
+// read-write memory, the last few given back kept for the next region.
 #pragma once
 
 #include <cstdint>

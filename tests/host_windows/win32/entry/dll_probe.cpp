@@ -194,7 +194,8 @@ MEMORY_BASIC_INFORMATION query(const void* address) {
 }
 
 // The first block of a fresh region sits right after its 32-byte header, at
-// the start of the reservation.
+// the start of the reservation; emptied, the region is kept for the next
+// region of its size.
 int32_t use_heap_pages(const tavix_api* api) {
   Checks checks(api);
   auto* block = static_cast<char*>(api->heap_alloc(100000));
@@ -207,7 +208,7 @@ int32_t use_heap_pages(const tavix_api* api) {
   checks.expect(held.State == MEM_COMMIT && held.Protect == PAGE_READWRITE,
                 "its pages are committed read-write");
   checks.expect(api->heap_free(block) == 0, "heap_free gives 0");
-  checks.expect(query(held.AllocationBase).State == MEM_FREE, "the freed region goes back");
+  checks.expect(api->heap_alloc(100000) == block, "the emptied region serves the next one");
   return checks.result();
 }
 

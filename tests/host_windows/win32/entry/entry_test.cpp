@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Slots, InsideTheEntry,
                              CheckCase{"threads", ""},
                              // The entry starts from the default floating-point control.
                              CheckCase{"float_control", ""},
-                             // The heap's pages are committed while held and released when free.
+                             // The heap's pages are committed while held, and an emptied region is
+                             // kept for the next one.
                              CheckCase{"heap_pages", ""}),
                          [](const auto& info) { return std::string(info.param.probe); });
 
