@@ -25,7 +25,10 @@ def read_runs(paths):
             for run in json.load(results)["benchmarks"]:
                 if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
                     continue
-                _, allocator, live = run.get("run_name", run["name"]).split("/")[:3]
+                name = run.get("run_name", run["name"])
+                if not name.startswith("trace/"):
+                    continue
+                _, allocator, live = name.split("/")[:3]
                 runs[(allocator, int(live))] = run
     return runs
 
