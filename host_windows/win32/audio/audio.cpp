@@ -16,6 +16,8 @@
 
 namespace qorven {
 
+std::vector<std::string>* HeldAudioReports = nullptr;
+
 AudioRecord Audio;
 
 namespace {
@@ -32,7 +34,10 @@ struct AudioLock {
 void audio_report(const char* stage, int32_t hresult) {
   char text[kAudioMessageBytes];
   audio_failure_message(text, stage, hresult);
-  host_report(text);
+  if (HeldAudioReports != nullptr)
+    HeldAudioReports->emplace_back(text);
+  else
+    host_report(text);
 }
 
 void audio_record_status(int32_t hresult, int32_t failed) {

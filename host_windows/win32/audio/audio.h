@@ -5,6 +5,9 @@
 
 #include <tavix/tavix.h>
 
+#include <string>
+#include <vector>
+
 #include "audio_ring.h"
 
 namespace qorven {
@@ -19,6 +22,11 @@ struct AudioRecord {
 };
 
 extern AudioRecord Audio;
+
+// While set, the stream's failure reports are kept here instead of written:
+// the start's probe runs beside the rest of the start, and its reports come
+// out afterwards, in the start's own order.
+extern std::vector<std::string>* HeldAudioReports;
 
 TAVIX_CALL int32_t audio_open(uint32_t rate);
 TAVIX_CALL uint64_t audio_write(const int16_t* samples, uint64_t count);

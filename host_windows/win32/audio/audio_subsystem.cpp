@@ -1,7 +1,9 @@
-// Audio's part in a run: the lock and full volume first, the slots, one
-// probe of the device (48000 Hz, else 44100 Hz) that decides the service,
-// and at the end the stream stopped and the lock deleted.
+// Audio's part in a run: the lock and full volume first, with one probe of
+// the device (48000 Hz, else 44100 Hz) started beside the rest of the fill;
+// then the slots and the service the probe decides; at the end the stream
+// stopped and the lock deleted.
 #include "audio.h"
+#include "console.h"
 #include "host_run.h"
 
 namespace qorven {
@@ -11,6 +13,13 @@ namespace {
 // The end of a run walks every subsystem, also those whose fill never ran.
 bool AudioLockReady = false;
 
+// The probe starts the audio engine (about 25 ms under Wine), so it runs on
+// a thread of its own from the start of the run, beside the window's
+// creation, and the audio fill waits for its verdict.
+HANDLE ProbeThread = nullptr;
+bool ProbePassed = false;
+std::vector<std::string> ProbeReports;
+
 bool audio_probe() {
   if (audio_open(48000) != 0 && audio_open(44100) != 0)
     return false;
@@ -18,10 +27,38 @@ bool audio_probe() {
   return true;
 }
 
-bool audio_fill_table(HostRun& run) {
+DWORD WINAPI run_probe(void*) {
+  ProbePassed = audio_probe();
+  return 0;
+}
+
+// The probe's verdict; without a thread of its own the probe runs here.
+bool probe_verdict() {
+  if (ProbeThread == nullptr)
+    return audio_probe();
+  WaitForSingleObject(ProbeThread, INFINITE);
+  CloseHandle(ProbeThread);
+  ProbeThread = nullptr;
+  HeldAudioReports = nullptr;
+  for (const std::string& report : ProbeReports)
+    host_report(report.c_str());
+  ProbeReports.clear();
+  return ProbePassed;
+}
+
+bool audio_probe_start(HostRun&) {
   InitializeCriticalSection(&Audio.lock);
   AudioLockReady = true;
   Audio.state.volume = kAudioFullVolume;
+  ProbePassed = false;
+  HeldAudioReports = &ProbeReports;
+  ProbeThread = CreateThread(nullptr, 0, run_probe, nullptr, 0, nullptr);
+  if (ProbeThread == nullptr)
+    HeldAudioReports = nullptr;
+  return true;
+}
+
+bool audio_fill_table(HostRun& run) {
   tavix_api& api = run.api;
   api.audio_open = audio_open;
   api.audio_write = audio_write;
@@ -31,7 +68,7 @@ bool audio_fill_table(HostRun& run) {
   api.audio_volume = audio_volume;
   api.audio_get_volume = audio_get_volume;
   api.audio_available = 0;
-  if (audio_probe()) {
+  if (probe_verdict()) {
     api.audio_available = 1;
     run.offered |= SERVICE_AUDIO;
   }
@@ -41,6 +78,9 @@ bool audio_fill_table(HostRun& run) {
 Ending audio_run_end(HostRun&) {
   if (!AudioLockReady)
     return Ending::ended;
+  // A run that ended before the audio fill still has its probe running.
+  if (ProbeThread != nullptr)
+    probe_verdict();
   audio_stop();
   DeleteCriticalSection(&Audio.lock);
   AudioLockReady = false;
@@ -49,6 +89,7 @@ Ending audio_run_end(HostRun&) {
 
 }  // namespace
 
+extern const HostSubsystem AudioProbeSubsystem{nullptr, audio_probe_start, nullptr, nullptr};
 extern const HostSubsystem AudioSubsystem{nullptr, audio_fill_table, nullptr, audio_run_end};
 
 }  // namespace qorven

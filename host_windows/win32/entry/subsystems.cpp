@@ -6,6 +6,7 @@
 
 namespace qorven {
 
+extern const HostSubsystem AudioProbeSubsystem;
 extern const HostSubsystem ClockSubsystem;
 extern const HostSubsystem ThreadsSubsystem;
 extern const HostSubsystem HeapSubsystem;
@@ -30,6 +31,7 @@ const HostSubsystem TableHeaderSubsystem{nullptr, table_header_fill, nullptr, nu
 // services.
 const HostSubsystem* const Subsystems[] = {
     &TableHeaderSubsystem,    // size, level, console text, display size
+    &AudioProbeSubsystem,     // the audio lock; the device probe starts on its own thread
     &ClockSubsystem,          // the counter; time, delay and sleep slots
     &ThreadsSubsystem,        // scheduler, sync and dispatch; thread_cleanup ends first
     &HeapSubsystem,           // the program heap; its clean-up report
