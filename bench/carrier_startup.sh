@@ -13,6 +13,7 @@
 # (the script runs itself again inside that session).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/bench/timed_ways.sh"
 runs=${1:-40}
 if [[ -e $root/build-windows/carrier-apps/qorven.dll && -z ${CARRIER_BENCH_SESSION:-} ]]; then
   export CARRIER_BENCH_SESSION=1
@@ -38,25 +39,10 @@ if [[ -z ${CARRIER_BENCH_SESSION:-} ]]; then
   bash "$root/scripts/wine-run.sh" "$prefix" cmd /c exit >/dev/null 2>&1
   export WINEPREFIX=$prefix WINEDEBUG=-all
 fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 # Warms the caches; a way that fails is left out (a refused run is no start-up).
 working=()
 for way in "${ways[@]}"; do
   if run_way "$way"; then working+=("$way"); else echo "left out: $way fails"; fi
 done
 ways=("${working[@]}")
-for ((run = 0; run < runs; ++run)); do
-  for way in "${ways[@]}"; do
-    start=$(date +%s%N)
-    run_way "$way"
-    echo $((($(date +%s%N) - start) / 1000)) >>"$scratch/$way"
-  done
-done
-printf '%-22s %8s %8s %8s   (ms, %d runs)\n' way q1 median q3 "$runs"
-for way in "${ways[@]}"; do
-  sort -n "$scratch/$way" | awk -v way="$way" '
-    { v[NR] = $1 }
-    END { printf "%-22s %8.1f %8.1f %8.1f\n", way, v[int(NR / 4) + 1] / 1000,
-          v[int(NR / 2) + 1] / 1000, v[int(3 * NR / 4) + 1] / 1000 }'
-done
+time_ways "$runs" "${ways[@]}"
