@@ -17,7 +17,7 @@ benchmark::State* Measured;
 TAVIX_CALL int32_t lock_unlock_entry(const tavix_api* api) {
   const tavix_handle mutex = api->mutex_create();
   pthread_mutex_t bare = PTHREAD_MUTEX_INITIALIZER;
-  tavix_bench::time_against(
+  tavix::bench::time_against(
       *Measured,
       [&] {
         for (int i = 0; i < kPairs; ++i) {
