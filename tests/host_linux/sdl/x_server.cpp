@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "sdl_test_support.h"
 
@@ -45,6 +46,18 @@ std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
     text.pop_back();
   return text;
+}
+
+// Runs `requests` on a connection of its own, then waits until the server
+// has handled them; false without a display or when `requests` says so.
+bool with_display(const std::function<bool(Display*)>& requests) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+    return false;
+  const bool done = requests(display);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return done;
 }
 
 }  // namespace
@@ -95,76 +108,58 @@ std::vector<uint32_t> window_pixels(const std::string& window) {
 }
 
 bool map_spare_key(const char* keysym_name) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
-    return false;
-  int low = 0, high = 0, per_code = 0;
-  XDisplayKeycodes(display, &low, &high);
-  KeySym* map = XGetKeyboardMapping(display, low, high - low + 1, &per_code);
-  int spare = -1;
-  for (int code = high; code >= low && spare < 0; --code) {
-    const KeySym* syms = map + (code - low) * per_code;
-    if (std::all_of(syms, syms + per_code, [](KeySym k) { return k == NoSymbol; }))
-      spare = code;
-  }
-  XFree(map);
-  KeySym sym = XStringToKeysym(keysym_name);
-  if (spare >= 0)
-    XChangeKeyboardMapping(display, spare, 1, &sym, 1);
-  XSync(display, False);
-  XCloseDisplay(display);
-  return spare >= 0 && sym != NoSymbol;
+  return with_display([keysym_name](Display* display) {
+    int low = 0, high = 0, per_code = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display, low, high - low + 1, &per_code);
+    int spare = -1;
+    for (int code = high; code >= low && spare < 0; --code) {
+      const KeySym* syms = map + (code - low) * per_code;
+      if (std::all_of(syms, syms + per_code, [](KeySym k) { return k == NoSymbol; }))
+        spare = code;
+    }
+    XFree(map);
+    KeySym sym = XStringToKeysym(keysym_name);
+    if (spare >= 0)
+      XChangeKeyboardMapping(display, spare, 1, &sym, 1);
+    return spare >= 0 && sym != NoSymbol;
+  });
 }
 
 bool tap_key(const char* keysym_name) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
-    return false;
-  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym_name));
-  // Queued together and sent by the one XSync below.
-  const bool queued = code != 0 && XTestFakeKeyEvent(display, code, True, CurrentTime) != 0 &&
-                      XTestFakeKeyEvent(display, code, False, CurrentTime) != 0;
-  XSync(display, False);
-  XCloseDisplay(display);
-  return queued;
+  // Both requests wait in the connection's buffer until the one sync.
+  return with_display([keysym_name](Display* display) {
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym_name));
+    return code != 0 && XTestFakeKeyEvent(display, code, True, CurrentTime) != 0 &&
+           XTestFakeKeyEvent(display, code, False, CurrentTime) != 0;
+  });
 }
 
 bool send_button(int button, bool down) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
-    return false;
-  const bool queued = XTestFakeButtonEvent(display, button, down, CurrentTime) != 0;
-  XSync(display, False);
-  XCloseDisplay(display);
-  return queued;
+  return with_display([button, down](Display* display) {
+    return XTestFakeButtonEvent(display, button, down, CurrentTime) != 0;
+  });
 }
 
 bool set_focus(const std::string& window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
-    return false;
-  const Window target = window.empty() ? None : std::strtoul(window.c_str(), nullptr, 10);
-  XSetInputFocus(display, target, RevertToNone, CurrentTime);
-  XSync(display, False);
-  XCloseDisplay(display);
-  return true;
+  return with_display([&window](Display* display) {
+    const Window target = window.empty() ? None : std::strtoul(window.c_str(), nullptr, 10);
+    XSetInputFocus(display, target, RevertToNone, CurrentTime);
+    return true;
+  });
 }
 
 bool send_close_request(const std::string& window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
-    return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = std::strtoul(window.c_str(), nullptr, 10);
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-  XSync(display, False);
-  XCloseDisplay(display);
-  return sent != 0;
+  return with_display([&window](Display* display) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::strtoul(window.c_str(), nullptr, 10);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+  });
 }
 
 EventCounter::EventCounter() {
