@@ -37,6 +37,10 @@ Descriptor* open_descriptor(int fd);
 // input and the console).
 OpenFile* file_of(int fd);
 
+// Whether standard input is read a whole buffer at a time (a pipe or a
+// file) rather than a line at a time (what may be a terminal).
+bool input_read_in_blocks();
+
 // Puts the stream's direction to `next`, seeking where it turns.
 void turn_to(OpenFile& file, Transfer next);
 

@@ -238,6 +238,9 @@ int fstat(int fd, struct stat* record) {
   record->st_nlink = 1;
   if (descriptor->kind != DescriptorKind::kFile) {
     record->st_mode = S_IFCHR | 0600;
+    // stdio sizes its buffer by this: large where input comes in blocks.
+    if (descriptor->kind == DescriptorKind::kInput && input_read_in_blocks())
+      record->st_blksize = kFileBuffer;
     return 0;
   }
   int64_t length = file_length(*descriptor->file);

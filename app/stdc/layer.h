@@ -4,6 +4,7 @@
 #define TAVIX_STDC_LAYER_H
 
 #include <stdint.h>
+#include <sys/types.h>
 
 #include "runtime.h"
 
@@ -40,6 +41,10 @@ int fail_with_path_status(const char* path, uint64_t status);
 // Makes a descriptor for an open handle; remove_path (owned by the table
 // from then on, may be null) names a file to remove when it closes.
 int descriptor_attach(tavix_handle handle, int flags, char* remove_path);
+
+// Console output as write(1, ...) gives it, in pieces as large as stdout's
+// buffer; a zero byte stops it with EINVAL (console.cpp).
+ssize_t console_write(const void* data, size_t length);
 
 // Closes and removes the files that are to go when they close: at the end
 // of a run, which closes no stream unless it ends in exit.

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "descriptor_table.h"
@@ -16,20 +18,42 @@ namespace {
 // Standard input: the Linux host opens its own through this path; a host
 // that cannot has none, and reading descriptor 0 fails with EBADF.
 constexpr char kInputPath[] = "/dev/stdin";
+// How the system opened the process's standard input: a terminal is opened
+// for reading and writing, a pipe's end or a redirected file for reading.
+constexpr char kInputFlagsPath[] = "/proc/self/fdinfo/0";
+constexpr char kFlagsLabel[] = "flags:";
+constexpr unsigned long kReadWrite = 02;
+constexpr unsigned long kAccessMode = 03;
 tavix_handle Input = 0;
 bool InputOpened = false;
+bool InputInteractive = true;
 
-ssize_t read_input(char* buffer, size_t length) {
-  if (!InputOpened) {
-    InputOpened = true;
-    Api->fs_open_flags(kInputPath, FS_OPEN_READ, &Input);
-  }
-  if (Input == 0)
-    return fail_with(EBADF);
-  // What asks for input is on the console already, as on a terminal.
-  fflush(stdout);
-  // Byte by byte up to a line's end: a whole buffer would wait for more
-  // lines than a person has typed.
+// Whether standard input may be a person typing: only then is it read a
+// line at a time, since a whole buffer would wait for more lines than were
+// typed. Where it cannot be told, it may be.
+bool input_interactive() {
+  tavix_handle info = 0;
+  if (Api->fs_open_flags(kInputFlagsPath, FS_OPEN_READ, &info) != EFI_SUCCESS)
+    return true;
+  char text[256] = {};
+  Api->fs_read(text, 1, sizeof text - 1, info);
+  Api->fs_close(info);
+  const char* flags = strstr(text, kFlagsLabel);
+  if (flags == nullptr)
+    return true;
+  unsigned long mode = strtoul(flags + sizeof kFlagsLabel - 1, nullptr, 8);
+  return (mode & kAccessMode) == kReadWrite;
+}
+
+void open_input() {
+  if (InputOpened)
+    return;
+  InputOpened = true;
+  if (Api->fs_open_flags(kInputPath, FS_OPEN_READ, &Input) == EFI_SUCCESS)
+    InputInteractive = input_interactive();
+}
+
+ssize_t read_line(char* buffer, size_t length) {
   size_t got = 0;
   while (got < length) {
     int byte = Api->fs_getchar(Input);
@@ -45,17 +69,28 @@ ssize_t read_input(char* buffer, size_t length) {
   return static_cast<ssize_t>(got);
 }
 
-// newlib line-buffers stdout whatever it is, and every line then costs the
-// host a write of its own (measured: 1,000,000 short lines 0.83 s against
-// glibc's 0.13 s to /dev/null). Here it is fully buffered, as glibc has it
-// for anything but a terminal, in a whole number of the console's 127-byte
-// pieces; it is flushed before standard input is read, before anything goes
-// to standard error (both reach the same console) and at exit.
-constexpr size_t kConsoleBuffer = 64 * 127;
-
-__attribute__((constructor)) void buffer_console_output() {
-  setvbuf(stdout, nullptr, _IOFBF, kConsoleBuffer);
+ssize_t read_input(char* buffer, size_t length) {
+  open_input();
+  if (Input == 0)
+    return fail_with(EBADF);
+  // What asks for input is on the console already, as on a terminal.
+  fflush(stdout);
+  if (InputInteractive)
+    return read_line(buffer, length);
+  uint64_t got = Api->fs_read(buffer, 1, length, Input);
+  if (got == 0 && length != 0 && Api->fs_error(Input) != 0)
+    return fail_with(EIO);
+  return static_cast<ssize_t>(got);
 }
+
+}  // namespace
+
+bool input_read_in_blocks() {
+  open_input();
+  return Input != 0 && !InputInteractive;
+}
+
+namespace {
 
 ssize_t read_file(OpenFile& file, void* buffer, size_t length) {
   if ((file.flags & O_ACCMODE) == O_WRONLY)
@@ -135,7 +170,7 @@ _READ_WRITE_RETURN_TYPE write(int fd, const void* data, size_t length) {
     case DescriptorKind::kConsole:
       if (fd != STDOUT_FILENO)
         fflush(stdout);
-      return tavix_app::console_write(data, length);
+      return console_write(data, length);
     case DescriptorKind::kFile:
       return write_file(*descriptor->file, data, length);
     default:
