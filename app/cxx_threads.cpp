@@ -12,18 +12,6 @@ constexpr int kSpinsBeforeYield = 64;
 // pthread_once_t; both start zero-filled in every user.
 using LockWord = int;
 
-// Holders never block in the host inside these sections, so a waiter spins;
-// now and then it offers its turn in case the holder was preempted.
-void wait_a_little(int& spins) {
-  __builtin_ia32_pause();
-  if (++spins < kSpinsBeforeYield)
-    return;
-  spins = 0;
-  const tavix_api* api = tavix_app::Api;
-  if (api != nullptr && api->thread_yield != nullptr)
-    api->thread_yield();
-}
-
 struct exception_globals {
   void* caught_exceptions;
   unsigned int uncaught_exceptions;
@@ -50,6 +38,21 @@ tavix_handle calling_thread() {
 }
 
 }  // namespace
+
+namespace tavix_app {
+
+void wait_a_little(int& spins) {
+  __builtin_ia32_pause();
+  if (++spins < kSpinsBeforeYield)
+    return;
+  spins = 0;
+  if (Api != nullptr && Api->thread_yield != nullptr)
+    Api->thread_yield();
+}
+
+}  // namespace tavix_app
+
+using tavix_app::wait_a_little;
 
 extern "C" {
 

@@ -28,6 +28,11 @@ int start(const tavix_api* table);
 // 127 bytes; a zero byte stops it with EINVAL.
 ssize_t console_write(const void* data, size_t length);
 
+// One round of waiting for a lock whose holder never blocks in the host
+// while it holds it: a pause, and now and then the turn offered in case the
+// holder was preempted.
+void wait_a_little(int& spins);
+
 // Ends the run at once: start returns `status` (no destructors run here).
 // On another thread than the run's, or outside a run, the process ends.
 [[noreturn]] void end_run(int status);

@@ -42,10 +42,13 @@ for tool in ar as ld nm objcopy objdump ranlib readelf strip; do
 done
 include=$("$cc" -print-file-name=include)
 cd "$dir/build"
+# Retargetable locking: newlib calls lock functions that the application
+# may supply (the standard C layer does, so that threads share stdio).
 run env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS "$dir/source/configure" \
   --target=x86_64-elf --prefix="$dir/install" \
   --disable-multilib --disable-newlib-supplied-syscalls \
   --enable-newlib-io-long-long --enable-newlib-io-c99-formats \
+  --enable-newlib-retargetable-locking \
   "CC_FOR_TARGET=$cc -nostdinc -isystem $include" \
   "CFLAGS_FOR_TARGET=$cflags" "${tools[@]}"
 

@@ -46,6 +46,10 @@ int descriptor_attach(tavix_handle handle, int flags, char* remove_path);
 // buffer; a zero byte stops it with EINVAL (console.cpp).
 ssize_t console_write(const void* data, size_t length);
 
+// Whether pthread_create (or thrd_create) has started a thread; until then
+// the main thread is the only one that uses the C library (threads.cpp).
+bool threads_started();
+
 // Closes and removes the files that are to go when they close: at the end
 // of a run, which closes no stream unless it ends in exit.
 void descriptors_remove_temporary();

@@ -130,6 +130,12 @@ void wait_for_other_threads() {
 
 }  // namespace
 
+bool ThreadsStarted = false;
+
+bool threads_started() {
+  return __atomic_load_n(&ThreadsStarted, __ATOMIC_RELAXED);
+}
+
 ThreadRecord* current_record() {
   if (!gate_enter())
     return nullptr;
@@ -217,6 +223,9 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     return EAGAIN;
   }
   int error = 0;
+  // Before the thread can run: from now on the C library's locks ask the
+  // host who holds them.
+  __atomic_store_n(&ThreadsStarted, true, __ATOMIC_RELAXED);
   if (!store(record)) {
     error = EAGAIN;
   } else {

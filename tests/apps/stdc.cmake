@@ -64,6 +64,6 @@ foreach(program IN ITEMS thread_pool producer_consumer)
   tavix_add_stdc_probe(stdc_${program} stdc/${program}.c)
   add_test(NAME app_stdc.${program}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh
-                   ${CMAKE_CURRENT_SOURCE_DIR}/stdc/${program}.expected
-                   env ${TAVIX_HOST_RUN_ENVIRONMENT} ${TAVIX_PROBE_HOST_DIR}/stdc_${program})
+                   ${CMAKE_CURRENT_SOURCE_DIR}/stdc/${program}.expected ${IN_SCRATCH}
+                   ${TAVIX_PROBE_HOST_DIR}/stdc_${program})
 endforeach()

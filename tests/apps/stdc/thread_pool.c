@@ -70,6 +70,47 @@ static void* worker(void* argument) {
   pthread_exit((void*)(long)(pthread_equal(pthread_self(), pthread_self()) ? 7 : 0));
 }
 
+/* Several threads at once on one stream: stdio's own locks keep each line
+ * whole. */
+enum { kWriters = 3, kLinesEach = 400 };
+static FILE* Shared;
+
+static void* write_lines(void* argument) {
+  long writer = (long)argument;
+  for (int line = 0; line < kLinesEach; ++line) {
+    fprintf(Shared, "writer %ld line %03d of the shared stream\n", writer, line);
+    if (line % 100 == 0)
+      sched_yield();
+  }
+  return NULL;
+}
+
+static void shared_stream(void) {
+  Shared = tmpfile();
+  setvbuf(Shared, NULL, _IOFBF, 256);
+  pthread_t writers[kWriters];
+  for (long i = 0; i < kWriters; ++i)
+    pthread_create(&writers[i], NULL, write_lines, (void*)(i + 1));
+  write_lines((void*)0L);
+  for (int i = 0; i < kWriters; ++i)
+    pthread_join(writers[i], NULL);
+  rewind(Shared);
+  char line[128];
+  int whole = 0, counts[kWriters + 1] = {0};
+  long writer;
+  int number;
+  while (fgets(line, sizeof line, Shared) != NULL) {
+    char tail[64];
+    if (sscanf(line, "writer %ld line %d of the %63[^\n]", &writer, &number, tail) == 3 &&
+        writer >= 0 && writer <= kWriters && number == counts[writer]) {
+      ++counts[writer];
+      ++whole;
+    }
+  }
+  fclose(Shared);
+  printf("shared stream: %d whole lines in order of %d\n", whole, (kWriters + 1) * kLinesEach);
+}
+
 static pthread_mutex_t Held = PTHREAD_MUTEX_INITIALIZER;
 static int TryResult = -1, UnlockResult = -1;
 
@@ -172,5 +213,6 @@ int main(void) {
          pthread_join(9999, NULL) == ESRCH ? "ESRCH" : "?");
   pthread_attr_destroy(&detach);
   pthread_key_delete(Tally);
+  shared_stream();
   return 0;
 }
