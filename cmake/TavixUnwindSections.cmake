@@ -13,10 +13,10 @@ if(status EQUAL 0)
   execute_process(COMMAND ${READELF} -S -W ${APPLICATION} OUTPUT_VARIABLE sections
                   RESULT_VARIABLE status)
 endif()
-if(status EQUAL 0 AND sections MATCHES "\\.tavix_eh_frame +PROGBITS +([0-9a-f]+)")
+if(status EQUAL 0 AND sections MATCHES "\\.tavix_eh_frame +(PROGBITS|X86_64_UNWIND) +([0-9a-f]+)")
   execute_process(COMMAND ${OBJCOPY} --add-section .eh_frame=${copy}
                           --set-section-flags .eh_frame=contents,readonly
-                          --change-section-address .eh_frame=0x${CMAKE_MATCH_1} ${APPLICATION}
+                          --change-section-address .eh_frame=0x${CMAKE_MATCH_2} ${APPLICATION}
                   RESULT_VARIABLE status)
 else()
   set(status 1)

@@ -9,8 +9,13 @@
 
 #include <tavix/application.h>
 
-// Keeps the compiler from proving the faults away or folding the frames.
+// Keeps the compiler from proving the faults away or folding the frames
+// (clang makes no clones and knows no attribute against them).
+#if defined(__clang__)
+#define FRAME extern "C" __attribute__((noinline))
+#else
 #define FRAME extern "C" __attribute__((noinline, noclone))
+#endif
 
 namespace {
 
