@@ -17,6 +17,11 @@ quietly() {
   "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "'$*' failed"; return 1; }
 }
 
+# Each command says how it is used.
+for command in new build run watch pack bundle info doctor; do
+  "$tavix" "$command" --help | grep -q "^Usage: .*tavix $command" || fail "no help for $command"
+done
+
 # Every kind of project tavix new makes builds and runs at once.
 # folder | tavix new options | source | arguments | what it prints
 projects=(

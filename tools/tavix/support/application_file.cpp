@@ -1,10 +1,10 @@
 #include "application_file.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
 #include "application.h"
 #include "dynamic.h"
@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint64_t kPageSize = 4096;
 constexpr char kElfMagic[4] = {'\x7f', 'E', 'L', 'F'};
 
 std::vector<uint8_t> read_whole(const fs::path& path) {
@@ -27,6 +26,9 @@ std::vector<uint8_t> read_whole(const fs::path& path) {
     throw Failure(path.string() + ": no such file");
   if (fs::is_directory(path, error))
     throw Failure(path.string() + ": is a folder, not an application file");
+  // A device or a pipe could be read for ever.
+  if (!fs::is_regular_file(path, error))
+    throw Failure(path.string() + ": not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in)
     throw Failure(path.string() + ": cannot be read");
@@ -53,8 +55,24 @@ void check_packed(ApplicationFile& file) {
     throw Failure(file.path.string() + ": " + fault);
 }
 
-struct FreeMemory {
-  void operator()(uint8_t* memory) const { std::free(memory); }
+// Zeroed pages the system hands out as they are touched: a layout may
+// span up to 4 GiB of which the file fills little.
+class ImageMemory {
+ public:
+  explicit ImageMemory(uint64_t size) : size_(size) {
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+      throw tavix_elf::LoadError("too large to lay out");
+    pages_ = static_cast<uint8_t*>(pages);
+  }
+  ~ImageMemory() { munmap(pages_, size_); }
+  ImageMemory(const ImageMemory&) = delete;
+  ImageMemory& operator=(const ImageMemory&) = delete;
+  uint8_t* get() const { return pages_; }
+
+ private:
+  uint64_t size_;
+  uint8_t* pages_ = nullptr;
 };
 
 }  // namespace
@@ -67,12 +85,7 @@ std::span<const uint8_t> ApplicationFile::application() const {
 
 DynamicSymbols read_dynamic_symbols(const tavix_elf::ElfFile& file) {
   tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
-  uint64_t size = (layout.size() + kPageSize - 1) / kPageSize * kPageSize;
-  std::unique_ptr<uint8_t, FreeMemory> memory(
-      static_cast<uint8_t*>(std::aligned_alloc(kPageSize, size)));
-  if (!memory)
-    throw tavix_elf::LoadError("too large to lay out");
-  std::memset(memory.get(), 0, size);
+  ImageMemory memory(layout.size());
   tavix_elf::Image image(file, layout, memory.get());
   tavix_elf::DynamicInfo dynamic = tavix_elf::read_dynamic(file, image);
   tavix_elf::SymbolTable table(image, dynamic);
