@@ -16,6 +16,7 @@
 #include "failure.h"
 #include "load_error.h"
 #include "machine.h"
+#include "process.h"
 #include "static_symbol.h"
 
 namespace tavix_cli {
@@ -54,6 +55,10 @@ std::string linux_offer(uint64_t bit) {
 std::string windows_offer(uint64_t bit) {
   if (bit == SERVICE_PARALLEL_THREADS)
     return "no (threads take turns)";
+  if (!find_on_path("wine"))
+    return "no (Wine is not installed)";
+  if (bit == SERVICE_GRAPHICS && !has_display() && !find_on_path("Xvfb"))
+    return "no (no display, no Xvfb)";
   if ((bit & (SERVICES_BASE | SERVICE_AUDIO)) != 0)
     return "yes";
   return "no (unknown service)";
