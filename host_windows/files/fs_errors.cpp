@@ -76,4 +76,24 @@ int fs_rename_error(uint32_t code) {
   }
 }
 
+int fs_create_error(uint32_t code) {
+  switch (code) {
+    case kWin32InvalidName:
+      return kErrorNoEntry;
+    case kWin32SharingViolation:
+      return kErrorAccess;
+    case kWin32TooManyOpenFiles:
+      return kErrorTooManyFiles;
+    case kWin32NotEnoughMemory:
+    case kWin32OutOfMemory:
+      return kErrorNoMemory;
+    case kWin32DiskFull:
+      return kErrorNoSpace;
+    case kWin32InvalidParameter:
+      return kErrorInvalid;
+    default:
+      return fs_rename_error(code);
+  }
+}
+
 }  // namespace qorven

@@ -29,7 +29,10 @@ inline constexpr uint32_t kWin32AccessDenied = 5;
 inline constexpr uint32_t kWin32NotEnoughMemory = 8;
 inline constexpr uint32_t kWin32OutOfMemory = 14;
 inline constexpr uint32_t kWin32NoMoreFiles = 18;
+inline constexpr uint32_t kWin32TooManyOpenFiles = 4;
+inline constexpr uint32_t kWin32SharingViolation = 32;
 inline constexpr uint32_t kWin32FileExists = 80;
+inline constexpr uint32_t kWin32DiskFull = 112;
 inline constexpr uint32_t kWin32InvalidParameter = 87;
 inline constexpr uint32_t kWin32BufferOverflow = 111;
 inline constexpr uint32_t kWin32InvalidName = 123;
@@ -48,5 +51,9 @@ tavix_status path_error(uint32_t code);
 
 // The error number that a failed move's code stands for in fs_rename.
 int fs_rename_error(uint32_t code);
+
+// The error number that a failed create-file call's code stands for in
+// fs_open_flags, as msvcrt's open would have set it.
+int fs_create_error(uint32_t code);
 
 }  // namespace qorven

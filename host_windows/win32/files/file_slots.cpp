@@ -1,8 +1,9 @@
 // File handle slots: msvcrt streams opened by wide path, checked against
 // Files on every call, failures kept in FsError as status values.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,19 +42,42 @@ int checked_slot(tavix_handle handle) {
   return slot;
 }
 
+// The msvcrt descriptor's own flags for a system handle opened by flags.
 int descriptor_mode(uint32_t flags) {
   const bool reads = (flags & FS_OPEN_READ) != 0;
   const bool writes = (flags & FS_OPEN_WRITE) != 0;
   int mode = _O_BINARY | (reads && writes ? _O_RDWR : writes ? _O_WRONLY : _O_RDONLY);
-  if (flags & FS_OPEN_CREATE)
-    mode |= _O_CREAT;
-  if (flags & FS_OPEN_EXCLUSIVE)
-    mode |= _O_EXCL;
-  if (flags & FS_OPEN_TRUNCATE)
-    mode |= _O_TRUNC;
   if (flags & FS_OPEN_APPEND)
     mode |= _O_APPEND;
   return mode;
+}
+
+DWORD creation(uint32_t flags) {
+  if (flags & FS_OPEN_EXCLUSIVE)
+    return CREATE_NEW;
+  if (flags & FS_OPEN_CREATE)
+    return (flags & FS_OPEN_TRUNCATE) != 0 ? CREATE_ALWAYS : OPEN_ALWAYS;
+  return (flags & FS_OPEN_TRUNCATE) != 0 ? TRUNCATE_EXISTING : OPEN_EXISTING;
+}
+
+// Opened so that others may read, write, remove and rename the file while
+// it is open, as on Linux (msvcrt's own open does not let it be removed or
+// renamed). A descriptor for the handle, or -1 with errno set.
+int open_shared(const wchar_t* path, uint32_t flags) {
+  const DWORD access = ((flags & FS_OPEN_READ) != 0 ? GENERIC_READ : 0) |
+                       ((flags & FS_OPEN_WRITE) != 0 ? GENERIC_WRITE : 0);
+  HANDLE file = CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, creation(flags), FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = fs_create_error(GetLastError());
+    return -1;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), descriptor_mode(flags));
+  if (descriptor < 0) {
+    CloseHandle(file);
+    errno = kErrorTooManyFiles;
+  }
+  return descriptor;
 }
 
 const wchar_t* stream_mode(uint32_t flags) {
@@ -138,7 +162,7 @@ TAVIX_CALL tavix_status fs_open_flags(const char* path, uint32_t flags, tavix_ha
   if (!wide)
     return FsError;
   errno = 0;
-  const int descriptor = _wopen(wide_text(wide), descriptor_mode(flags), _S_IREAD | _S_IWRITE);
+  const int descriptor = open_shared(wide_text(wide), flags);
   if (descriptor < 0)
     return fs_open_status(errno);
   FILE* stream = nullptr;

@@ -78,6 +78,31 @@ static void written_data_is_visible(void) {
   close(writer);
 }
 
+/* As on Linux, a file that is open may be removed or renamed; it stays
+ * readable and writable through what is open. */
+static void open_files_removed_and_renamed(void) {
+  char got[16] = "";
+  int fd = open("doomed.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);
+  write(fd, "doomed", 6);
+  printf("remove while open: %s", outcome(remove("doomed.txt")));
+  lseek(fd, 0, SEEK_SET);
+  printf(", still reads: %ld", (long)read(fd, got, sizeof got - 1));
+  close(fd);
+  printf(" [%s], gone after close: %s\n", got, outcome(access("doomed.txt", F_OK)));
+
+  fd = open("moving.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);
+  write(fd, "moved", 5);
+  printf("rename while open: %s", outcome(rename("moving.txt", "moved.txt")));
+  write(fd, "+", 1);
+  close(fd);
+  memset(got, 0, sizeof got);
+  fd = open("moved.txt", O_RDONLY);
+  read(fd, got, sizeof got - 1);
+  close(fd);
+  printf(", written after: [%s], old name: %s\n", got, outcome(access("moving.txt", F_OK)));
+  remove("moved.txt");
+}
+
 static void environment(void) {
   setenv("PROBE_A", "one", 1);
   setenv("PROBE_A", "kept", 0);
@@ -196,6 +221,7 @@ int main(int argc, char** argv) {
   }
   show_arguments(argc, argv);
   written_data_is_visible();
+  open_files_removed_and_renamed();
   environment();
   clocks_and_sleep();
   directories(argv[1]);

@@ -76,6 +76,19 @@ TEST(FsErrorTables, RenameCodes) {
   EXPECT_EQ(fs_error_status(fs_rename_error(183)), EFI_ACCESS_DENIED);
 }
 
+// What msvcrt's open gives for the same failures, so fs_open_flags answers
+// as it did when it opened through msvcrt.
+TEST(FsErrorTables, CreateCodes) {
+  const std::pair<uint32_t, int> cases[] = {
+      {2, 2},  {3, 2},  {123, 2}, {5, 13},   {32, 13}, {80, 17},  {183, 17},
+      {4, 24}, {8, 12}, {14, 12}, {112, 28}, {87, 22}, {1117, 5},
+  };
+  for (const auto& [code, error] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(fs_create_error(code), error);
+  }
+}
+
 TEST(FsOpenMode, Rule) {
   const std::pair<const char*, const char*> cases[] = {
       {"r", "rb"},       {"rb", "rb"},    {"r+b", "rb+"}, {"rb+", "rb+"},  {"w", "wb"},
