@@ -37,3 +37,14 @@ if(NOT TAVIX_SANITIZE)
   set_tests_properties(app_crash.gdb_main app_crash.gdb_worker PROPERTIES
                        ENVIRONMENT "${TAVIX_HOST_RUN_ENVIRONMENT}" TIMEOUT 180)
 endif()
+# The same file under the Windows host: tavix run --windows --debug, where
+# the trees build the Windows half (Wine runs in this tree's cache folder).
+if(TARGET tavix_carrier_stubs AND NOT TAVIX_SANITIZE)
+  add_test(NAME app_crash.gdb_windows_worker
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gdb_backtrace.sh --windows $<TARGET_FILE:tavix>
+                   ${TAVIX_PROBE_HOST_DIR}/probe_crash_debug worker_null_write crash_null_write
+                   caller_null_write "\\(anonymous namespace\\)::run_on_worker"
+                   "qorven::windows::\\(anonymous namespace\\)::thread_fiber")
+  set_tests_properties(app_crash.gdb_windows_worker PROPERTIES
+                       ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tavix-cache" TIMEOUT 300)
+endif()

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "load_error.h"
@@ -23,15 +24,33 @@ DWORD protection_of(uint32_t flags) {
   return flags & kFlagRead ? PAGE_READONLY : PAGE_NOACCESS;
 }
 
+// Where a debugger session wants the application (TAVIX_IMAGE_ADDRESS, in
+// hexadecimal), so that it can load the file's symbols there; null for
+// anywhere.
+void* requested_address() {
+  char text[32];
+  DWORD length = GetEnvironmentVariableA(kImageAddressVariable, text, sizeof text);
+  if (length == 0 || length >= sizeof text)
+    return nullptr;
+  return reinterpret_cast<void*>(std::strtoull(text, nullptr, 16));
+}
+
 }  // namespace
 
 uint8_t* reserve_image(uint64_t size) {
-  void* memory = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  void* memory = VirtualAlloc(requested_address(), size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (memory == nullptr)
+    memory = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (memory == nullptr)
     throw LoadError("cannot allocate " + std::to_string(size) +
                     " bytes for the application (Win32 error " + std::to_string(GetLastError()) +
                     ")");
   return static_cast<uint8_t*>(memory);
+}
+
+void stop_for_debugger() {
+  if (requested_address() != nullptr && IsDebuggerPresent())
+    DebugBreak();
 }
 
 void protect_image(const std::vector<tavix_elf::PageProtection>& protections) {

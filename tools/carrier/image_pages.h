@@ -9,8 +9,18 @@
 
 namespace tavix_carrier {
 
-// Committed, zeroed, writable pages; they last for the rest of the process.
+// The environment variable that asks for the image's address (hexadecimal):
+// a debugger session loads the application's symbols there.
+inline constexpr const char* kImageAddressVariable = "TAVIX_IMAGE_ADDRESS";
+
+// Committed, zeroed, writable pages, at the address the environment asks
+// for when it is free; they last for the rest of the process.
 uint8_t* reserve_image(uint64_t size);
+
+// In a debugger session (the address asked for and a debugger attached):
+// stops at a breakpoint once the image is in place, so that the debugger
+// can set breakpoints in it before it runs.
+void stop_for_debugger();
 
 void protect_image(const std::vector<tavix_elf::PageProtection>& protections);
 

@@ -96,6 +96,7 @@ Launch map_carried_application(const std::wstring& program) {
       tavix_elf::prepare_application(file, layout, memory, resolve_import);
   protect_image(prepared.protections);
   report_faults_of(layout, memory);
+  stop_for_debugger();
   return {reinterpret_cast<tavix_entry>(prepared.entry), Carried.required_services};
 }
 

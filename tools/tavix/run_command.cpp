@@ -1,12 +1,14 @@
-// tavix run [--windows] APP [ARG...]: runs an application, the Linux file
-// directly or under the Windows host (under Wine, packed if needed); the
-// exit status is the application's.
+// tavix run [--windows] [--debug [--debugger-commands FILE]] APP [ARG...]:
+// runs an application, the Linux file directly or under the Windows host
+// (under Wine, packed if needed); the exit status is the application's, or
+// with --debug gdb's, which runs it.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "application_file.h"
 #include "commands.h"
+#include "debugger.h"
 #include "failure.h"
 #include "process.h"
 #include "sdk_layout.h"
@@ -21,9 +23,12 @@ namespace fs = std::filesystem;
 struct RunOptions {
   std::string application;
   bool windows = false;
+  bool debug = false;
+  DebugOptions debugger;
 };
 
-int run_on_linux(const ApplicationFile& file, const std::vector<std::string>& arguments) {
+int run_on_linux(const ApplicationFile& file, const std::vector<std::string>& arguments,
+                 const RunOptions& options) {
   if (file.kind == FileKind::kPackedProgram)
     throw Failure(file.path.string() + ": is a packed Windows program: run it with --windows");
   ProcessSpec spec;
@@ -35,21 +40,23 @@ int run_on_linux(const ApplicationFile& file, const std::vector<std::string>& ar
   if (!fs::exists(file.path.parent_path() / "libqorven.so", error))
     spec.environment = {"LD_LIBRARY_PATH=" +
                         SdkLayout::of_this_program().host_library().parent_path().string()};
-  return run_process(spec);
+  return options.debug ? debug_on_linux(spec, options.debugger) : run_process(spec);
 }
 
-int run_on_windows(const ApplicationFile& file, const std::vector<std::string>& arguments) {
+int run_on_windows(const ApplicationFile& file, const std::vector<std::string>& arguments,
+                   const RunOptions& options) {
   SdkLayout sdk = SdkLayout::of_this_program();
   WineSession session(sdk);
   WindowsRun run;
   run.program = windows_program_for(file, sdk, session.scratch() / "program");
   run.arguments = arguments;
-  return session.run(run);
+  return options.debug ? debug_on_windows(session, run, file, options.debugger) : session.run(run);
 }
 
 int run(const RunOptions& options, const std::vector<std::string>& arguments) {
   ApplicationFile file = read_application_file(options.application);
-  return options.windows ? run_on_windows(file, arguments) : run_on_linux(file, arguments);
+  return options.windows ? run_on_windows(file, arguments, options)
+                         : run_on_linux(file, arguments, options);
 }
 
 }  // namespace
@@ -64,6 +71,15 @@ void add_run_command(CommandLine& line) {
   command->add_flag("--windows", options->windows,
                     "Under the Windows host: packs APP if needed and runs it under Wine, with a "
                     "private X server when DISPLAY is unset");
+  CLI::Option* debug = command->add_flag(
+      "--debug", options->debug,
+      "Under gdb: on Linux the program itself; with --windows the program under "
+      "Wine's gdb server, stopped once the application is mapped, its symbols loaded");
+  command
+      ->add_option("--debugger-commands", options->debugger.commands,
+                   "With --debug: run gdb in batch mode with this file's commands")
+      ->check(CLI::ExistingFile)
+      ->needs(debug);
 }
 
 }  // namespace tavix_cli
