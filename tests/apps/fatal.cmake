@@ -24,5 +24,9 @@ tavix_expect_run(app_fatal.rejected_free FAKE_RUN --env TAVIX_FAKE_FREE_RESULT=1
                  ${TAVIX_PROBE_FAKE_DIR}/probe_fatal_fake free)
 tavix_expect_run(app_fatal.abort_in_constructor HOST_RUN --exit 134
                  --stdout "C++ runtime: abort\\n" -- ${TAVIX_PROBE_HOST_DIR}/probe_constructor_abort)
+# exit on a worker runs the exit functions; off the thread that runs start
+# there is nowhere to return to, and the process ends with 1.
+tavix_expect_run(app_fatal.worker_exit HOST_RUN --exit 1
+                 --stdout "destructor ran\\nC++ runtime: unexpected exit\\n" -- ${FATAL_APP} worker_exit)
 tavix_expect_run(app_fatal.worker_abort HOST_RUN --exit 134 --stdout "C++ runtime: abort\\n" --
                  ${FATAL_APP} worker_abort)

@@ -1,11 +1,13 @@
 // Ends its run the way its argument names: abort, _exit, exit, uncaught,
 // free, atexit (a normal return with an exit function registered),
-// worker_abort (abort on a worker thread) or none.
+// worker_abort (abort on a worker thread), worker_exit (exit(7) on a worker
+// thread) or none.
 // A static destructor shows whether destructors ran.
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <stdexcept>
 
 #include <tavix/application.h>
@@ -24,6 +26,10 @@ void report_exit_function() {
 
 TAVIX_CALL uint64_t abort_on_worker(void*) {
   abort();
+}
+
+TAVIX_CALL uint64_t exit_on_worker(void*) {
+  exit(7);
 }
 
 }  // namespace
@@ -47,9 +53,15 @@ extern "C" int32_t tavix_cpp_main(const tavix_api* api) {
   }
   if (strcmp(mode, "atexit") == 0)
     atexit(report_exit_function);
-  if (strcmp(mode, "worker_abort") == 0) {
+  struct WorkerMode {
+    const char* name;
+    tavix_thread_entry entry;
+  };
+  for (const WorkerMode& worker :
+       {WorkerMode{"worker_abort", abort_on_worker}, WorkerMode{"worker_exit", exit_on_worker}}) {
     uint64_t result = 0;
-    api->thread_join(api->thread_create(abort_on_worker, nullptr, 0), &result);
+    if (strcmp(mode, worker.name) == 0)
+      api->thread_join(api->thread_create(worker.entry, nullptr, 0), &result);
   }
   api->text_write("main returned\n");
   return 0;
