@@ -7,12 +7,17 @@ include(crash_cases.cmake)
 tavix_add_crash_tests(app_crash 1 ${TAVIX_PROBE_HOST_DIR}/probe_crash)
 set_tests_properties(${TAVIX_CRASH_TESTS} PROPERTIES ENVIRONMENT "${TAVIX_HOST_RUN_ENVIRONMENT}"
                                                     TIMEOUT 120)
+# The loader's own report knows the image it mapped, which the dynamic
+# linker does not.
+tavix_add_crash_tests(app_crash.loader 1 $<TARGET_FILE:tavix-load> ${TAVIX_PROBE_HOST_DIR}/probe_crash)
+set_tests_properties(${TAVIX_CRASH_TESTS} PROPERTIES ENVIRONMENT "${TAVIX_HOST_RUN_ENVIRONMENT}"
+                                                    TIMEOUT 120)
 # Under AddressSanitizer the host leaves the signals the sanitizer handles
 # (invalid access, division) to it: its own report is what must appear.
 if("address" IN_LIST TAVIX_SANITIZE)
-  foreach(thread IN ITEMS main worker)
+  foreach(test IN ITEMS main worker loader.main loader.worker)
     foreach(name IN ITEMS null_write null_call divide recursion)
-      set_tests_properties(app_crash.${thread}.${name} PROPERTIES PASS_REGULAR_EXPRESSION
+      set_tests_properties(app_crash.${test}.${name} PROPERTIES PASS_REGULAR_EXPRESSION
                            "ERROR: AddressSanitizer: (SEGV|FPE|stack-overflow)")
     endforeach()
   endforeach()

@@ -19,6 +19,7 @@
 
 #include "application.h"
 #include "argument_line.h"
+#include "fault_signals.h"
 #include "host.h"
 #include "interposer.h"
 #include "mapping.h"
@@ -84,16 +85,34 @@ bool parse_options(int argc, char** argv, Options& options) {
   return true;
 }
 
+// The dynamic linker does not know the image the loader mapped: the
+// loader's own fault report does, and the host then leaves it in place.
+alignas(64) uint8_t SignalStack[tavix_fault::kSignalStackSize];
+tavix_fault::MappedImage Image;
+
+void report_faults_of(const tavix_elf::ImageLayout& layout, const uint8_t* memory,
+                      const std::vector<uint8_t>& bytes, const std::string& path) {
+  Image.start = reinterpret_cast<uint64_t>(memory);
+  Image.end = Image.start + layout.size();
+  Image.bias = Image.start - layout.low;
+  Image.file = bytes.data();
+  Image.file_size = bytes.size();
+  Image.name = path.c_str();
+  tavix_fault::set_mapped_image(&Image);
+  tavix_fault::install_fault_signals({"TAVIX Linux: ", nullptr}, SignalStack);
+}
+
 int load_and_run(const Options& options, int argc, char** argv) {
   Capture = capture_folder_from_environment();
   std::vector<uint8_t> bytes = read_application(options.application);
   tavix_elf::ElfFile file = tavix_elf::check_elf_file(bytes);
   tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
   HostLibrary host(options.host);
+  uint8_t* memory = reserve_image(layout.size());
   tavix_elf::PreparedApplication prepared = tavix_elf::prepare_application(
-      file, layout, reserve_image(layout.size()),
-      [&host](std::string_view name) { return host.export_address(name); });
+      file, layout, memory, [&host](std::string_view name) { return host.export_address(name); });
   protect_image(prepared.protections);
+  report_faults_of(layout, memory, bytes, options.application);
   Application = reinterpret_cast<tavix_entry>(prepared.entry);
 
   // The application's path stands where a process has its program name;
