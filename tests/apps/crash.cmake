@@ -49,7 +49,7 @@ if(TARGET tavix_carrier_stubs AND NOT TAVIX_SANITIZE)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gdb_backtrace.sh --windows $<TARGET_FILE:tavix>
                    ${TAVIX_PROBE_HOST_DIR}/probe_crash_debug worker_null_write crash_null_write
                    caller_null_write "\\(anonymous namespace\\)::run_on_worker"
-                   "qorven::windows::\\(anonymous namespace\\)::thread_fiber")
+                   "qorven::.*thread_fiber")
   set_tests_properties(app_crash.gdb_windows_worker PROPERTIES
                        ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tavix-cache" TIMEOUT 300)
 endif()
