@@ -21,7 +21,9 @@
  * streams deliver as they do elsewhere. A read at the end of a file sees
  * what was written to it since, on every host. dup, dup2 and F_DUPFD make
  * descriptors that share one position; dup2 may put a file on descriptors
- * 0 to 2 (stdout then writes to it).
+ * 0 to 2 (stdout then writes to it). A file the layer has open may be
+ * removed or renamed on both hosts (the Windows host opens it sharing
+ * deletion); it stays readable and writable through what is open.
  *
  * access tries what it is asked about, since the table keeps no
  * permissions: R_OK opens a file or lists a directory, W_OK opens a file
@@ -40,17 +42,52 @@
  * names, also after a Windows path ("C:/work/sub").
  *
  * Console: descriptors 1 and 2 write to the host's console, as without the
- * layer. stdout is fully buffered (8128 bytes), as glibc has it for all but
- * a terminal, because each write to the console costs the host a write of
- * its own; it is flushed before standard input is read, before anything goes
- * to stderr (unbuffered; both reach the same console, in order) and at exit.
- * A program that wants a line out at once calls fflush(stdout), or
- * setvbuf(stdout, NULL, _IOLBF, 0) for newlib's line buffering. isatty says
- * 0 for the console: whether it is a terminal is not known.
+ * layer. stdout is fully buffered (8 KiB), as glibc has it for all but a
+ * terminal, and a full buffer goes to the console in one host write; it is
+ * flushed before standard input is read, before anything goes to stderr
+ * (unbuffered; both reach the same console, in order) and at exit. A
+ * program that wants a line out at once calls fflush(stdout), or
+ * setvbuf(stdout, NULL, _IOLBF, 0) for newlib's line buffering. The console
+ * takes no zero byte: a write stops before one (EINVAL when it starts with
+ * one). isatty says 0 for the console: whether it is a terminal is not
+ * known.
  *
  * Standard input: descriptor 0 reads the host's own standard input where
- * the host can open it by the name /dev/stdin (the Linux host can), a line
- * at a time; elsewhere reading it fails with EBADF.
+ * the host can open it by the name /dev/stdin (the Linux host can); else
+ * reading it fails with EBADF. A pipe or a file (the system opened it for
+ * reading only) is read a whole buffer at a time, through a 64 KiB stdio
+ * buffer; anything else, a terminal above all, a line at a time, since a
+ * whole buffer would wait for more lines than were typed. A program that
+ * talks line by line over a pipe with one that waits for its answers gets
+ * the pipe's lines only as buffers fill.
+ *
+ * Threads: <pthread.h> has threads (create, join, detach, self, equal,
+ * exit; the attributes' detach state and stack size), mutexes (normal,
+ * recursive, error-checking and default; lock, trylock, timedlock), their
+ * conditions (wait, timedwait on CLOCK_REALTIME or, by
+ * pthread_condattr_setclock, CLOCK_MONOTONIC), once and keys with
+ * destructors; C11 <threads.h> has thrd_, mtx_, cnd_, tss_ and call_once
+ * on them, and <time.h> timespec_get. Zero-filled mutexes and conditions
+ * are ready (PTHREAD_MUTEX_INITIALIZER is 0). All their state sits behind
+ * one host mutex and two host conditions, so the Windows host's 32 mutexes
+ * and 32 conditions do not bound a program's. The hosts' own limits apply
+ * to threads: 62 at once besides the main thread on Linux, 15 on Windows
+ * (a detached thread gives its place back once it has ended and the layer
+ * has joined it, at the next pthread_create), and a stack of
+ * 16 KiB to 1 MiB on Windows (the layer gives 1 MiB when none is asked, on
+ * both hosts). Application threads take turns on both hosts, so threads do
+ * not run in parallel. A relock of a normal or default mutex by its owner
+ * returns EDEADLK rather than hanging; an unlock by another thread EPERM. A
+ * signal may wake every waiter of its condition (POSIX allows it). Timed
+ * waits look again every millisecond, since the host's waits have no
+ * timeout, so a signal reaches a timed waiter within about a millisecond. A
+ * wait that the host ends (it is stopping, or on Windows no thread could
+ * ever wake it) returns EDEADLK. pthread_cancel fails with ENOSYS;
+ * thread_local and _Thread_local cannot be used (an application file has
+ * no thread-local storage; keys can). stdio is shared safely by threads
+ * that pthread_create or thrd_create started (its locks are the layer's);
+ * threads the table's thread_create started directly use it one at a time.
+ * errno is one for all threads.
  *
  * Arguments: after a Linux process start main(argc, argv) gets the
  * process's own vector (argv[0] the program's path). Elsewhere the host's
@@ -89,8 +126,7 @@
  * Not there: processes (system(NULL) is 0, system, fork and exec fail),
  * signals (signal handlers run only through raise; nothing else delivers a
  * signal), hard links, permissions (mode arguments are ignored) and whether
- * the console is a terminal. The C library keeps one error number and one
- * set of streams for all threads: use it from one thread at a time. */
+ * the console is a terminal. */
 #ifndef TAVIX_STDC_H
 #define TAVIX_STDC_H
 
