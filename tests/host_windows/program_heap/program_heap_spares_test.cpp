@@ -7,7 +7,7 @@
 
 #include "program_heap_spares.h"
 
-namespace qorven::testing {
+namespace qorven::test {
 namespace {
 
 // Stand-in system: addresses are counted out, never touched.
@@ -86,4 +86,4 @@ TEST_F(Spares, RefusedReleasesKeepWhatWasKept) {
 }
 
 }  // namespace
-}  // namespace qorven::testing
+}  // namespace qorven::test
