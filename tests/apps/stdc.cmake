@@ -52,6 +52,12 @@ add_test(NAME app_stdc.posix
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh
                  ${CMAKE_CURRENT_SOURCE_DIR}/stdc/posix.expected ${IN_SCRATCH} ${POSIX_ARGUMENTS}
                  ${TAVIX_PROBE_HOST_DIR}/stdc_posix)
+# Through tavix-load, which quotes the arguments for the layer to split: the
+# same vector (only argv[0] differs, and the program does not print it).
+add_test(NAME app_stdc.posix_loader
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/stdc/posix.expected ${IN_SCRATCH} ${POSIX_ARGUMENTS}
+                 $<TARGET_FILE:tavix-load> ${TAVIX_PROBE_HOST_DIR}/stdc_posix)
 add_executable(stdc_posix_native stdc/posix.c)
 add_test(NAME app_stdc.posix_native
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh --except "^layer: "
