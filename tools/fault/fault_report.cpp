@@ -85,10 +85,14 @@ void write_note(const FaultDescription& fault, const ReportEnvironment& environm
 }
 
 StepResult step(const Module& module, Registers& registers, bool exact_pc,
-                const ReportEnvironment& environment) {
+                const ReportEnvironment& environment, FrameEntryCache& entries) {
   if (module.step != nullptr)
     return module.step(registers, exact_pc);
-  return step_with_tables(module.tables, registers, exact_pc, environment.read);
+  uint64_t pc = registers.pc();
+  const FrameEntry* entry = entries.find(module.tables, exact_pc ? pc : pc - 1);
+  if (entry == nullptr)
+    return StepResult::no_rules;
+  return step_frame(*entry, registers, exact_pc, environment.read);
 }
 
 // A jump or call to an address outside every module (a null function
@@ -153,6 +157,7 @@ class FramePrinter {
 void write_fault_report(const FaultDescription& fault, const ReportEnvironment& environment) {
   write_heading(fault, environment);
   FramePrinter printer(fault, environment);
+  FrameEntryCache entries;
   Registers registers = fault.registers;
   bool exact_pc = true;
   for (uint64_t index = 0; index < kWalkLimit; ++index, exact_pc = false) {
@@ -166,7 +171,7 @@ void write_fault_report(const FaultDescription& fault, const ReportEnvironment& 
       break;
     }
     uint64_t sp = registers.value[kRegisterRsp];
-    StepResult result = step(module, registers, exact_pc, environment);
+    StepResult result = step(module, registers, exact_pc, environment, entries);
     if (result == StepResult::no_rules) {
       printer.flush_repeats();
       write_note(fault, environment, "(no unwind rules for this frame: the walk ends here)");

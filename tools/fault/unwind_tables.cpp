@@ -156,4 +156,15 @@ bool find_frame_entry(const UnwindTables& tables, uint64_t pc, FrameEntry& entry
   return scan_entries(tables.eh_frame, tables.eh_frame + size, pc, entry);
 }
 
+const FrameEntry* FrameEntryCache::find(const UnwindTables& tables, uint64_t pc) {
+  const uint8_t* key = tables.eh_frame_hdr != nullptr ? tables.eh_frame_hdr : tables.eh_frame;
+  if (tables_ == key && key != nullptr && pc >= entry_.pc_begin && pc < entry_.pc_end)
+    return &entry_;
+  tables_ = nullptr;
+  if (!find_frame_entry(tables, pc, entry_))
+    return nullptr;
+  tables_ = key;
+  return &entry_;
+}
+
 }  // namespace tavix_fault

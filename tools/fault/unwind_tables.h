@@ -35,6 +35,17 @@ struct FrameEntry {
 // malformed.
 bool find_frame_entry(const UnwindTables& tables, uint64_t pc, FrameEntry& entry);
 
+// find_frame_entry that remembers the last entry it found: a recursion
+// walks thousands of frames of one function.
+class FrameEntryCache {
+ public:
+  const FrameEntry* find(const UnwindTables& tables, uint64_t pc);
+
+ private:
+  const uint8_t* tables_ = nullptr;  // which module's tables the entry is from
+  FrameEntry entry_;
+};
+
 }  // namespace tavix_fault
 
 #endif

@@ -26,6 +26,15 @@ int OpenFileCount = 0;
 
 const MappedImage* Image = nullptr;
 
+// The module of the frame before: a recursion walks thousands of frames of
+// one module, which are found once.
+struct FoundModule {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  Module module;
+};
+FoundModule LastFound;
+
 bool read_descriptor(const void* context, uint64_t offset, void* out, uint64_t size) {
   int descriptor = static_cast<int>(reinterpret_cast<intptr_t>(context));
   auto* bytes = static_cast<uint8_t*>(out);
@@ -102,8 +111,14 @@ bool mapped_image_module(uint64_t address, Module& module) {
 }  // namespace
 
 bool find_linux_module(uint64_t address, Module& module) {
-  if (mapped_image_module(address, module))
+  if (address >= LastFound.start && address < LastFound.end) {
+    module = LastFound.module;
     return true;
+  }
+  if (mapped_image_module(address, module)) {
+    LastFound = FoundModule{Image->start, Image->end, module};
+    return true;
+  }
   dl_find_object found;
   if (_dl_find_object(reinterpret_cast<void*>(address), &found) != 0)
     return false;
@@ -122,6 +137,8 @@ bool find_linux_module(uint64_t address, Module& module) {
     module.tables.eh_frame_hdr = static_cast<const uint8_t*>(found.dlfo_eh_frame);
   else
     tables_from_sections(module);
+  LastFound = FoundModule{reinterpret_cast<uint64_t>(found.dlfo_map_start),
+                          reinterpret_cast<uint64_t>(found.dlfo_map_end), module};
   return true;
 }
 
@@ -134,6 +151,7 @@ bool read_process_memory(uint64_t address, uint64_t* value) {
 
 void remember_mapped_image(const MappedImage* image) {
   Image = image;
+  LastFound = FoundModule{};
 }
 
 }  // namespace tavix_fault
