@@ -91,6 +91,13 @@ output=$(cd linux-folder && env -i ./example | head -n 1)
 quietly "$tavix" bundle example.exe --linux -o from-packed
 cmp -s from-packed/example example || fail "the Linux bundle of example.exe is not the file"
 
+# A session folder a killed tavix left (its lock free) goes with the next
+# Windows run; the run leaves none of its own.
+left=$XDG_CACHE_HOME/tavix/sessions/run-left
+mkdir -p "$left/prefix" && touch "$left/in-use"
+quietly "$tavix" run --windows "$fixtures/example.exe"
+[[ -e "$left" ]] && fail "the abandoned session folder is still there"
+
 # doctor: this machine has what every command needs; a PATH without the
 # tools is missing them, each named with its package.
 quietly "$tavix" doctor

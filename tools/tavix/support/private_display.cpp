@@ -68,6 +68,7 @@ PrivateDisplay::PrivateDisplay() {
                   "-screen",  "0",          "1024x768x24"};
   spec.streams = Streams::kDiscarded;
   spec.kept_descriptor = pipe.write_end();
+  spec.ends_with_tavix = true;
   server_ = std::make_unique<ChildProcess>(spec);
   pipe.close_write();
   std::string number = read_display_number(pipe.read_end());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +115,8 @@ void redirect(int target, const char* path, int flags) {
     redirect(STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_APPEND);
     dup2(STDOUT_FILENO, STDERR_FILENO);
   }
+  if (spec.ends_with_tavix)
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (spec.kept_descriptor >= 0)
     fcntl(spec.kept_descriptor, F_SETFD, 0);
   if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) {

@@ -25,6 +25,9 @@ struct ProcessSpec {
   Streams streams = Streams::kInherited;
   std::filesystem::path log;
   std::filesystem::path directory;  // where it runs; empty: here
+  // Whether the program is sent SIGTERM when tavix ends, even killed
+  // (for the servers tavix starts for itself).
+  bool ends_with_tavix = false;
   // Extra descriptor the program keeps open under its own number (for an
   // X server's -displayfd); -1 for none.
   int kept_descriptor = -1;

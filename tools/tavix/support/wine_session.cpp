@@ -1,6 +1,9 @@
 #include "wine_session.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +31,42 @@ int run_quietly(std::vector<std::string> command, const std::vector<std::string>
   return run_process(spec);
 }
 
-fs::path make_scratch(const fs::path& cache) {
+// Each session holds a lock on a file of its folder while it lives; a
+// folder whose lock is free was left by a tavix that was killed.
+constexpr const char* kInUseMark = "in-use";
+
+int lock_in_use(const fs::path& folder, int mode) {
+  int descriptor = open((folder / kInUseMark).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor >= 0 && flock(descriptor, mode) != 0) {
+    close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+void remove_abandoned_sessions(const fs::path& sessions) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(sessions, error)) {
+    // A folder without the mark is one another tavix has only just made.
+    if (!fs::exists(entry.path() / kInUseMark, error))
+      continue;
+    int descriptor = lock_in_use(entry.path(), LOCK_EX | LOCK_NB);
+    if (descriptor >= 0) {
+      fs::remove_all(entry.path(), error);
+      close(descriptor);
+    }
+  }
+}
+
+fs::path make_scratch(const fs::path& cache, int& lock) {
   fs::path sessions = cache / "sessions";
   std::error_code error;
   fs::create_directories(sessions, error);
+  remove_abandoned_sessions(sessions);
   std::string pattern = (sessions / "run-XXXXXX").string();
   if (error || mkdtemp(pattern.data()) == nullptr)
     throw Failure("cannot make a folder in " + sessions.string());
+  lock = lock_in_use(pattern, LOCK_EX);
   return pattern;
 }
 
@@ -54,7 +86,7 @@ WineSession::WineSession(const SdkLayout& sdk) {
   if (!find_on_path("wine") || !find_on_path("wineserver"))
     throw Failure("Wine is not installed (no wine on PATH): apt-get install wine wine64");
   fs::path cache = tavix_cache_folder();
-  scratch_ = make_scratch(cache);
+  scratch_ = make_scratch(cache, lock_descriptor_);
   try {
     make_prefix(sdk, cache);
     display_ = variable("DISPLAY");
@@ -74,6 +106,7 @@ WineSession::WineSession(const SdkLayout& sdk) {
   } catch (...) {
     std::error_code ignored;
     fs::remove_all(scratch_, ignored);
+    close(lock_descriptor_);
     throw;
   }
 }
@@ -88,6 +121,7 @@ WineSession::~WineSession() {
   }
   std::error_code ignored;
   fs::remove_all(scratch_, ignored);
+  close(lock_descriptor_);
 }
 
 // The user's prefix once (wine-prefix.sh, under a lock), then this

@@ -46,7 +46,8 @@ class WineSession {
   const std::string& display() const { return display_; }
   // The environment changes every Wine process of the session needs.
   const std::vector<std::string>& environment() const { return environment_; }
-  // A folder of the session's own, removed with it.
+  // A folder of the session's own, removed with it (or by the next session
+  // when tavix was killed).
   const std::filesystem::path& scratch() const { return scratch_; }
 
   // Runs the program and returns its exit status.
@@ -57,6 +58,7 @@ class WineSession {
   void start_server() const;
 
   std::filesystem::path scratch_;
+  int lock_descriptor_ = -1;  // held while the session lives
   std::unique_ptr<PrivateDisplay> private_display_;
   std::string display_;
   std::vector<std::string> environment_;
