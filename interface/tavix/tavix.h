@@ -876,6 +876,9 @@ static inline int tavix_error_is_not_found(uint64_t value) {
  *   target before fs_rename.
  * - **fs_remove:** Linux also removes an empty directory, Windows only
  *   files. Portably: fs_rmdir for directories.
+ * - **An open file:** Linux removes and renames any; Windows those that
+ *   fs_open_flags opened (it shares deletion), and refuses those of fs_open
+ *   (#EFI_ACCESS_DENIED). Portably: fs_open_flags.
  * - **A batch listing of a file:** #EFI_NOT_FOUND on Linux,
  *   #EFI_INVALID_PARAMETER on Windows. Portably: fs_stat_path first, or
  *   treat any failure as "not a directory".
@@ -897,7 +900,8 @@ static inline int tavix_error_is_not_found(uint64_t value) {
  * - **Arguments:** Linux joins the arguments with single blanks (at most
  *   4095 bytes) and loses their quoting; Windows hands on the command line
  *   after the program name as typed, quotes included. Portably: arguments
- *   without blanks or quotes.
+ *   without blanks or quotes, or the standard C layer's main, which gets
+ *   the same vector on both.
  *
  * \section hd_media Display, input and sound
  * - **Graphics:** Linux always offers #SERVICE_GRAPHICS, also without a
