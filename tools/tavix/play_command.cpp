@@ -4,6 +4,7 @@
 
 #include "capture_options.h"
 #include "commands.h"
+#include "frame_pictures.h"
 
 namespace tavix_cli {
 namespace {
@@ -12,7 +13,10 @@ int play(const CaptureOptions& options, const std::vector<std::string>& argument
   std::string script;
   tavix_capture::CaptureRequest request = options.request(script);
   CaptureRun run(request, script);
-  return run.run(options.target(arguments)).returned.value_or(0);
+  const CaptureTarget target = options.target(arguments);
+  const CaptureResult result = run.run(target);
+  require_not_timed_out(result, target);
+  return result.returned.value_or(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // [--input OUT.tvi]: an animation of presents A to B, every frame of sound
 // the application queued, and the input a person gave it in its window
 // (as a script that tavix play replays).
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -59,11 +60,17 @@ class AnimationWriter {
 
 std::vector<tavix_capture::FrameRange> frames_option(const std::string& text) {
   const size_t colon = text.find(':');
-  if (colon == std::string::npos)
-    throw Failure("--frames: '" + text + "' is not FIRST:LAST");
-  std::string range = text;
-  range[colon] = '-';
-  return frame_ranges_option("--frames", range);
+  if (colon != std::string::npos &&
+      text.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
+      text.find_first_not_of("0123456789") == colon) {
+    std::string range = text;
+    range[colon] = '-';
+    try {
+      return tavix_capture::parse_frame_ranges(range);
+    } catch (const tavix_capture::RequestError&) {
+    }
+  }
+  throw Failure("--frames: '" + text + "' is not A:B with 1 <= A <= B");
 }
 
 void check_options(const RecordOptions& options, const tavix_capture::CaptureRequest& request) {
@@ -75,11 +82,19 @@ void check_options(const RecordOptions& options, const tavix_capture::CaptureReq
   if (!options.input.empty() && (!request.show || request.script))
     throw Failure(
         "--input records what a person plays in the window: not with --headless or --script");
+  for (const std::string& output : {options.output, options.audio, options.input}) {
+    if (!output.empty())
+      check_output(output);
+  }
 }
 
-void write_audio(const CaptureRun& run, const CaptureResult& result, const fs::path& path) {
+void write_audio(const CaptureRun& run, const CaptureResult& result, const fs::path& path,
+                 bool shown) {
   if (result.audio_rates.empty())
-    throw Failure("the application opened no sound stream: " + path.string() + " not written");
+    throw Failure(path.string() + " not written: the application opened no sound stream" +
+                  (shown ? " (a machine without a sound device has none to offer it; "
+                           "--headless gives it a virtual one)"
+                         : ""));
   for (uint32_t rate : result.audio_rates) {
     if (rate != result.audio_rates[0])
       throw Failure("the application played at " + std::to_string(result.audio_rates[0]) +
@@ -100,24 +115,35 @@ int record(const RecordOptions& options, const std::vector<std::string>& argumen
   request.record_audio = !options.audio.empty();
   request.record_input = !options.input.empty();
   CaptureRun run(request, script);
-  const CaptureResult result = run.run(options.capture.target(arguments));
-  try {
-    if (!options.input.empty()) {
+  const CaptureTarget target = options.capture.target(arguments);
+  const CaptureResult result = run.run(target);
+  require_not_timed_out(result, target);
+  // Each file is written if it can be, whatever becomes of the others.
+  std::string failures;
+  const auto attempt = [&failures](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const std::runtime_error& error) {  // Failure or MediaError
+      failures += (failures.empty() ? "" : "; ") + std::string(error.what());
+    }
+  };
+  if (!options.input.empty())
+    attempt([&] {
       tavix_media::replace_file(options.input, run.file(tavix_capture::kInputFile));
       std::cout << options.input << ": input script\n";
-    }
-    if (!options.audio.empty())
-      write_audio(run, result, options.audio);
-    if (!options.output.empty()) {
+    });
+  if (!options.output.empty())
+    attempt([&] {
       AnimationWriter animation(options.output);
       run.each_frame([&](const tavix_capture::Frame& frame) { animation.add(frame); });
-      require_complete(result, request.last);
+      require_complete(result, request.last, target);
       tavix_media::replace_file(options.output, animation.finish());
       std::cout << options.output << ": frames " << options.frames << '\n';
-    }
-  } catch (const tavix_media::MediaError& error) {
-    throw Failure(error.what());
-  }
+    });
+  if (!options.audio.empty())
+    attempt([&] { write_audio(run, result, options.audio, request.show); });
+  if (!failures.empty())
+    throw Failure(failures);
   return result.returned.value_or(0);
 }
 

@@ -37,14 +37,16 @@ int shot(const ShotOptions& options, const std::vector<std::string>& arguments) 
   request.last = last_frame(request.frames);
   const bool several =
       request.frames.size() > 1 || request.frames[0].first != request.frames[0].last;
+  check_output(options.output);
   CaptureRun run(request, script);
-  const CaptureResult result = run.run(options.capture.target(arguments));
+  const CaptureTarget target = options.capture.target(arguments);
+  const CaptureResult result = run.run(target);
   run.each_frame([&](const tavix_capture::Frame& frame) {
     const fs::path path = output_for(options.output, frame.number, several);
     write_picture(path, frame);
     std::cout << path.string() << ": frame " << frame.number << '\n';
   });
-  require_complete(result, request.last);
+  require_complete(result, request.last, target);
   return 0;
 }
 

@@ -21,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A test in CI must end even when the application never gets that far.
+constexpr uint32_t kTestTimeoutSeconds = 60;
+
 struct TestOptions {
   CaptureOptions capture;
   std::vector<std::string> expect;
@@ -96,6 +99,21 @@ bool check_frame(const tavix_capture::Frame& frame, const Expected& expected) {
   return false;
 }
 
+// The frames file is cut short when the run is ended, so which of the
+// earlier frames were reached is not known: the last one was not.
+std::string timeout_line(const std::map<uint64_t, Expected>& expected, uint32_t seconds) {
+  std::string line = "the application had not presented frame " +
+                     std::to_string(expected.rbegin()->first) + " after " +
+                     std::to_string(seconds) + " s (--timeout) and was ended";
+  if (expected.size() > 1) {
+    std::string frames;
+    for (const auto& [frame, file] : expected)
+      frames += (frames.empty() ? "" : ", ") + std::to_string(frame);
+    line += "; frames " + frames + " not checked";
+  }
+  return line;
+}
+
 int test(const TestOptions& options, const std::vector<std::string>& arguments) {
   std::map<uint64_t, Expected> expected = expected_frames(options.expect);
   std::string script;
@@ -103,8 +121,15 @@ int test(const TestOptions& options, const std::vector<std::string>& arguments) 
   for (const auto& [frame, file] : expected)
     request.frames.push_back({frame, frame});
   request.last = expected.rbegin()->first;
+  for (const auto& [frame, file] : expected) {
+    check_output(beside(file.path, "shown"));
+    check_output(beside(file.path, "diff"));
+  }
   CaptureRun run(request, script);
-  const CaptureResult result = run.run(options.capture.target(arguments));
+  const CaptureTarget target = options.capture.target(arguments);
+  const CaptureResult result = run.run(target);
+  if (result.timed_out)
+    throw Failure(timeout_line(expected, target.timeout_seconds));
   bool all_match = true;
   run.each_frame([&](const tavix_capture::Frame& frame) {
     Expected& wanted = expected.at(frame.number);
@@ -130,6 +155,7 @@ void add_test_command(CommandLine& line) {
       "test",
       "Replay a script without a window and compare frames with PNG files (ARG... after --)",
       [options, &line] { return test(*options, line.passed_on()); }, PassOn::kAfterDoubleDash);
+  options->capture.timeout_seconds = kTestTimeoutSeconds;
   add_capture_options(*command, options->capture, Window::kHidden, false);
   command->add_option("SCRIPT", options->capture.script, "The input script (.tvi)")
       ->required()

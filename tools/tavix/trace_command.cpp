@@ -8,6 +8,7 @@
 #include "capture_options.h"
 #include "commands.h"
 #include "failure.h"
+#include "frame_pictures.h"
 #include "replace_file.h"
 #include "slot_families.h"
 
@@ -19,6 +20,7 @@ struct TraceOptions {
   bool windows = false;
   std::string slots = "all";
   std::string output;
+  uint32_t timeout_seconds = 0;
 };
 
 int trace(const TraceOptions& options, const std::vector<std::string>& arguments) {
@@ -30,8 +32,13 @@ int trace(const TraceOptions& options, const std::vector<std::string>& arguments
     throw Failure("--slots: unknown family '" + unknown +
                   "' (families: " + tavix_capture::family_names() + ", or all)");
   request.trace_families = *families;
+  if (!options.output.empty())
+    check_output(options.output);
   CaptureRun run(request, {});
-  const CaptureResult result = run.run({options.application, options.windows, arguments});
+  const CaptureTarget target{options.application, options.windows, arguments,
+                             options.timeout_seconds};
+  const CaptureResult result = run.run(target);
+  require_not_timed_out(result, target);
   const std::string lines = run.file(tavix_capture::kTraceFile);
   if (options.output.empty()) {
     std::cout << lines << std::flush;
@@ -59,6 +66,7 @@ void add_trace_command(CommandLine& line) {
   command->add_option("--slots", options->slots,
                       "Only these families: " + tavix_capture::family_names() + " (default all)");
   command->add_option("-o,--output", options->output, "The trace into FILE, not standard output");
+  add_timeout_option(*command, options->timeout_seconds);
 }
 
 }  // namespace tavix_cli

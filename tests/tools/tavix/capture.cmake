@@ -32,6 +32,9 @@ add_test(NAME tavix.capture.window_shows_the_shot
 add_test(NAME tavix.capture.readme_example
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/testing_section.sh ${CMAKE_SOURCE_DIR}/README.md
                  ${TAVIX_SDK} ${SHOWCASE} ${REPLAY})
+# Without a sound device, a windowed record still writes its animation.
+add_test(NAME tavix.capture.no_sound_device COMMAND ${CAPTURE_CHECKS} no_sound_device ${PROBE})
+list(APPEND capture_tests tavix.capture.no_sound_device)
 list(APPEND capture_tests tavix.capture.readme_example tavix.capture.record_input
      tavix.capture.window_shows_the_shot tavix.capture.shot_is_the_window_capture
      tavix.capture.same_bytes_on_both_hosts tavix.capture.beep_on_both_hosts)
@@ -60,18 +63,27 @@ foreach(host IN ITEMS linux windows)
   add_test(NAME tavix.capture.audio.${host}
            COMMAND ${CAPTURE_CHECKS} audio ${host} ${PROBE} ${CMAKE_CURRENT_BINARY_DIR}/pattern.wav)
   add_test(NAME tavix.capture.trace.${host} COMMAND ${CAPTURE_CHECKS} trace ${host} ${PROBE})
+  # A probe that never presents (argument -1) is ended by --timeout.
+  add_test(NAME tavix.capture.timeout.${host}
+           COMMAND ${CAPTURE_CHECKS} timeout ${host} ${PROBE} ${CAPTURE_DATA})
+  list(APPEND capture_tests tavix.capture.timeout.${host})
   list(APPEND capture_tests tavix.capture.replay.${host} tavix.capture.fixed_step.${host}
        tavix.capture.audio.${host} tavix.capture.trace.${host})
 endforeach()
 
 # Refusals: one line and a non-zero status. name | status | standard error | arguments
+# An application that never presents (argument -1) shows what is checked
+# before the run starts.
 set(C ${CAPTURE_DATA})
 foreach(case IN ITEMS
         "unknown_event|1|tavix test: ${C}/unknown_event.tvi: line 3: unknown event 'jump'|test,${PROBE},${C}/unknown_event.tvi,--expect,1:${C}/probe-10.png"
         "frame_backwards|1|tavix play: ${C}/backwards.tvi: line 2: frame 4 comes after frame 9|play,--headless,${PROBE},${C}/backwards.tvi"
         "unknown_key|1|tavix shot: ${C}/unknown_key.tvi: line 1: unknown key name 'SHIFT'|shot,${PROBE},--script,${C}/unknown_key.tvi,--frame,1,-o,${F}/x.png"
         "cut_line|1|tavix play: ${C}/cut.tvi: line 2: the line is cut off (no end of line)|play,--headless,${PROBE},${C}/cut.tvi"
-        "unwritable_png|1|tavix shot: cannot write ${F}/missing/x.png: No such file or directory|shot,${PROBE},--frame,2,-o,${F}/missing/x.png,--,3"
+        "unwritable_png|1|tavix shot: cannot write ${F}/missing/x.png: No such file or directory|shot,${PROBE},--frame,2,-o,${F}/missing/x.png,--,-1"
+        "unwritable_trace|1|tavix trace: cannot write ${F}/missing/t.txt: No such file or directory|trace,${PROBE},-o,${F}/missing/t.txt,--,-1"
+        "unwritable_wav|1|tavix record: cannot write ${F}/missing/x.wav: No such file or directory|record,${PROBE},--headless,--audio,${F}/missing/x.wav,--,-1"
+        "frames_backwards|1|tavix record: --frames: '5:2' is not A:B with 1 <= A <= B|record,${PROBE},--frames,5:2,-o,${F}/x.png"
         "never_presented|1|tavix shot: the application ended after 3 presents, before frame 9|shot,${PROBE},--frame,9,-o,${F}/x.png,--,3"
         "bad_frame|1|tavix shot: --frame: '0' is not a frame number (from 1) or a range FIRST-LAST|shot,${PROBE},--frame,0,-o,${F}/x.png"
         "nothing_to_record|1|tavix record: nothing to record: give --frames A:B -o OUT, --audio OUT.wav or --input OUT.tvi|record,${PROBE}"

@@ -7,6 +7,8 @@
 #   trace HOST APP                    trace lines of the probe's layer calls
 #   record_input APP                  keys typed into the showcase's window, recorded and replayed
 #   window APP SCRIPT                 the showcase's window under play shows its headless shot
+#   timeout HOST APP DATA             test of a probe that never presents ends, naming the frames
+#   no_sound_device APP               record in a window without sound: the animation, and why no WAV
 set -uo pipefail
 tavix=$1 check=$2
 shift 2
@@ -123,6 +125,26 @@ case $check in
     # SDL takes SIGINT as the window's close request, which ends a shown script.
     kill -INT $(pgrep -P $run)
     wait $run || fail "play ended with status $?"
+    ;;
+  timeout)
+    host=$1 app=$2 data=$3
+    "$tavix" test $(windows "$host") "$app" "$data/nothing.tvi" --timeout 2 \
+      --expect "1:$data/probe-10.png" --expect "2:$data/probe-10.png" -- -1 2>"$scratch/error"
+    status=$?
+    ((status == 1)) || fail "exit status $status, not 1"
+    grep -qx "tavix test: the application had not presented frame 2 after 2 s (--timeout) and was ended; frames 1, 2 not checked" \
+      "$scratch/error" || { cat "$scratch/error"; fail "the timeout's line"; }
+    ;;
+  no_sound_device)
+    app=$1
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none "$tavix" record "$app" --frames 1:3 \
+      -o "$scratch/a.gif" --audio "$scratch/a.wav" -- 3 >/dev/null 2>"$scratch/error"
+    status=$?
+    ((status == 1)) || fail "exit status $status, not 1"
+    [[ -s $scratch/a.gif ]] || fail "the recorded frames were not written"
+    [[ ! -e $scratch/a.wav ]] || fail "a WAV file without sound"
+    grep -q "a.wav not written: .*--headless gives it a virtual one" "$scratch/error" ||
+      { cat "$scratch/error"; fail "the message does not say why"; }
     ;;
   *)
     fail "unknown check $check"

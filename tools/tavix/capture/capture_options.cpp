@@ -13,7 +13,14 @@ tavix_capture::CaptureRequest CaptureOptions::request(std::string& script_text) 
 }
 
 CaptureTarget CaptureOptions::target(const std::vector<std::string>& arguments) const {
-  return {application, windows, arguments};
+  return {application, windows, arguments, timeout_seconds};
+}
+
+void add_timeout_option(CLI::App& command, uint32_t& seconds) {
+  std::string help = "End the application if it is still running after SECONDS";
+  if (seconds != 0)
+    help += " (default " + std::to_string(seconds) + ")";
+  command.add_option("--timeout", seconds, help)->check(CLI::Range(1, 604800));
 }
 
 void add_capture_options(CLI::App& command, CaptureOptions& options, Window window,
@@ -28,6 +35,7 @@ void add_capture_options(CLI::App& command, CaptureOptions& options, Window wind
                   "A virtual clock: MS milliseconds pass at each present, sleeps and delays "
                   "return at once, so that every run draws the same frames")
       ->check(CLI::Range(1, 3600000));
+  add_timeout_option(command, options.timeout_seconds);
   if (script_option)
     command.add_option("--script", options.script, "Replay this input script (.tvi)")
         ->check(CLI::ExistingFile);

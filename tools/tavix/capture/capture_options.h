@@ -26,6 +26,7 @@ struct CaptureOptions {
   std::string script;  // a path, or empty
   bool show = false;
   bool headless = false;
+  uint32_t timeout_seconds = 0;  // 0: none; set before add_capture_options for a default
   Window window = Window::kHidden;
 
   // The request with these options; the script's text into `script_text`.
@@ -33,7 +34,10 @@ struct CaptureOptions {
   CaptureTarget target(const std::vector<std::string>& arguments) const;
 };
 
-// APP, --windows, --fixed-step and --show or --headless; --script unless
+// --timeout SECONDS into `seconds`; a value there already is the default.
+void add_timeout_option(CLI::App& command, uint32_t& seconds);
+
+// APP, --windows, --fixed-step, --timeout and --show or --headless; --script unless
 // the command takes the script as its second positional (play, test).
 void add_capture_options(CLI::App& command, CaptureOptions& options, Window window,
                          bool script_option);

@@ -96,7 +96,18 @@ CaptureRun::~CaptureRun() {
 }
 
 CaptureResult CaptureRun::run(const CaptureTarget& target) {
-  const int status = target.windows ? run_on_windows(target) : run_on_linux(target);
+  TimeLimit limit;
+  if (target.timeout_seconds != 0)
+    limit = std::chrono::seconds(target.timeout_seconds);
+  int status = 0;
+  try {
+    status = target.windows ? run_on_windows(target, limit) : run_on_linux(target, limit);
+  } catch (const TimeLimitReached&) {
+    timed_out_ = true;
+    CaptureResult ended;
+    ended.timed_out = true;
+    return ended;
+  }
   std::error_code error;
   if (!fs::exists(folder_ / tavix_capture::kResultFile, error))
     throw Failure(target.application.string() +
@@ -106,7 +117,7 @@ CaptureResult CaptureRun::run(const CaptureTarget& target) {
   return parse_result(file(tavix_capture::kResultFile));
 }
 
-int CaptureRun::run_on_linux(const CaptureTarget& target) const {
+int CaptureRun::run_on_linux(const CaptureTarget& target, const TimeLimit& limit) const {
   ApplicationFile file = read_application_file(target.application);
   if (file.kind == FileKind::kPackedProgram)
     throw Failure(target.application.string() +
@@ -117,10 +128,11 @@ int CaptureRun::run_on_linux(const CaptureTarget& target) const {
                   fs::absolute(target.application).string()};
   spec.command.insert(spec.command.end(), target.arguments.begin(), target.arguments.end());
   spec.environment = {std::string(tavix_capture::kCaptureVariable) + "=" + folder_.string()};
+  spec.time_limit = limit;
   return run_process(spec);
 }
 
-int CaptureRun::run_on_windows(const CaptureTarget& target) const {
+int CaptureRun::run_on_windows(const CaptureTarget& target, const TimeLimit& limit) const {
   ApplicationFile file = read_application_file(target.application);
   SdkLayout sdk = SdkLayout::of_this_program();
   WineSession session(sdk);
@@ -144,10 +156,13 @@ int CaptureRun::run_on_windows(const CaptureTarget& target) const {
   run.program = program;
   run.arguments = target.arguments;
   run.environment = {std::string(tavix_capture::kCaptureVariable) + "=" + windows_path(folder_)};
+  run.time_limit = limit;
   return session.run(run);
 }
 
 void CaptureRun::each_frame(const std::function<void(const tavix_capture::Frame&)>& take) const {
+  if (timed_out_)
+    return;
   std::ifstream in(folder_ / tavix_capture::kFramesFile, std::ios::binary);
   tavix_capture::FrameStreamReader reader(in);
   tavix_capture::Frame frame;

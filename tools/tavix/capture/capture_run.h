@@ -6,6 +6,7 @@
 #ifndef TAVIX_TOOLS_TAVIX_CAPTURE_CAPTURE_RUN_H
 #define TAVIX_TOOLS_TAVIX_CAPTURE_CAPTURE_RUN_H
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@ struct CaptureTarget {
   std::filesystem::path application;
   bool windows = false;
   std::vector<std::string> arguments;
+  uint32_t timeout_seconds = 0;  // the run is ended after this long; 0: never
 };
 
 // What the capture layer says of a finished run.
@@ -32,9 +34,14 @@ struct CaptureResult {
   bool closed = false;              // its window was closed (a scripted, shown run)
   std::optional<int32_t> returned;  // or the application returned this
   std::vector<uint32_t> audio_rates;
+  // It was still running after the target's timeout and was ended: nothing
+  // of the run is kept then.
+  bool timed_out = false;
 };
 
 class CaptureRun {
+  using TimeLimit = std::optional<std::chrono::milliseconds>;
+
  public:
   // The folder, with the request and the script (when it has one) in it.
   CaptureRun(const tavix_capture::CaptureRequest& request, const std::string& script);
@@ -43,19 +50,22 @@ class CaptureRun {
   CaptureRun& operator=(const CaptureRun&) = delete;
 
   // Runs the application and reads the result. Throws Failure when the
-  // run ends without one (refused, crashed) or lost frames or sound.
+  // run ends without one (refused, crashed) or lost frames or sound; a
+  // run ended by the timeout is a result with timed_out.
   CaptureResult run(const CaptureTarget& target);
 
-  // The kept frames, one after the other, each handed to `take`.
+  // The kept frames, one after the other, each handed to `take`; none
+  // after a timeout.
   void each_frame(const std::function<void(const tavix_capture::Frame&)>& take) const;
   // A file the layer wrote, whole; empty when it wrote none.
   std::string file(const char* name) const;
 
  private:
-  int run_on_linux(const CaptureTarget& target) const;
-  int run_on_windows(const CaptureTarget& target) const;
+  int run_on_linux(const CaptureTarget& target, const TimeLimit& limit) const;
+  int run_on_windows(const CaptureTarget& target, const TimeLimit& limit) const;
 
   std::filesystem::path folder_;
+  bool timed_out_ = false;  // the files were cut short
 };
 
 // The script file's text, checked: throws Failure "PATH: line N: REASON".

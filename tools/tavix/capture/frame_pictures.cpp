@@ -35,7 +35,24 @@ void write_picture(const std::filesystem::path& path, const tavix_capture::Frame
   }
 }
 
-void require_complete(const CaptureResult& result, uint64_t last) {
+void check_output(const std::filesystem::path& path) {
+  try {
+    tavix_media::check_replaceable(path);
+  } catch (const tavix_media::MediaError& error) {
+    throw Failure(error.what());
+  }
+}
+
+void require_not_timed_out(const CaptureResult& result, const CaptureTarget& target) {
+  if (result.timed_out)
+    throw Failure("the application was still running after " +
+                  std::to_string(target.timeout_seconds) + " s (--timeout) and was ended");
+}
+
+void require_complete(const CaptureResult& result, uint64_t last, const CaptureTarget& target) {
+  if (result.timed_out)
+    throw Failure("the application had not presented frame " + std::to_string(last) + " after " +
+                  std::to_string(target.timeout_seconds) + " s (--timeout) and was ended");
   if (result.closed)
     throw Failure("the window was closed after " + std::to_string(result.presents) +
                   " presents, before frame " + std::to_string(last));

@@ -25,9 +25,15 @@ tavix_media::Picture picture_of(const tavix_capture::Frame& frame);
 // As PNG, whole or not at all; throws Failure.
 void write_picture(const std::filesystem::path& path, const tavix_capture::Frame& frame);
 
-// Throws Failure when the application ended (or its window was closed)
-// before presenting frame `last`.
-void require_complete(const CaptureResult& result, uint64_t last);
+// Throws Failure when a file could not be written at `path` (its folder is
+// missing or read-only), so that a run does not end in a failed write.
+void check_output(const std::filesystem::path& path);
+
+// Throws Failure when the application ended, its window was closed or the
+// timeout ended it before it presented frame `last`.
+void require_complete(const CaptureResult& result, uint64_t last, const CaptureTarget& target);
+// Throws Failure when the timeout ended the application.
+void require_not_timed_out(const CaptureResult& result, const CaptureTarget& target);
 
 }  // namespace tavix_cli
 

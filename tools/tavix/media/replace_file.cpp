@@ -28,14 +28,30 @@ bool write_all(int descriptor, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
-
-void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+// A new private neighbour of `path`, its name into `passing`; throws.
+int make_neighbour(const std::filesystem::path& path, std::string& passing) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string passing = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  passing = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int descriptor = mkstemp(passing.data());
   if (descriptor < 0)
     fail(path, errno);
+  return descriptor;
+}
+
+}  // namespace
+
+void check_replaceable(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    fail(path, EISDIR);
+  std::string passing;
+  ::close(make_neighbour(path, passing));
+  std::remove(passing.c_str());
+}
+
+void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::string passing;
+  const int descriptor = make_neighbour(path, passing);
   // mkstemp makes it private; the final file gets what a new file gets.
   const mode_t mask = umask(0);
   umask(mask);

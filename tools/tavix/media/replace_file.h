@@ -17,6 +17,10 @@ class MediaError : public std::runtime_error {
 
 // Throws MediaError "cannot write PATH: REASON"; the neighbour is removed.
 void replace_file(const std::filesystem::path& path, std::string_view bytes);
+// Whether replace_file could write there now, by making and removing such a
+// neighbour (a long run checks its outputs before it starts); throws
+// MediaError as replace_file does.
+void check_replaceable(const std::filesystem::path& path);
 
 }  // namespace tavix_media
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -206,6 +207,23 @@ int ChildProcess::wait() {
   return *status_;
 }
 
+std::optional<int> ChildProcess::wait_for(std::chrono::milliseconds limit) {
+  if (status_ || exit_descriptor_ < 0)
+    return wait();
+  SignalsForwarded forwarded(pid_);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  pollfd ended{exit_descriptor_, POLLIN, 0};
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int ready = ::poll(&ended, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (ready > 0)
+      return wait();
+    if (ready == 0 || errno != EINTR)
+      return std::nullopt;
+  }
+}
+
 std::optional<int> ChildProcess::poll_status() {
   if (status_)
     return status_;
@@ -229,7 +247,12 @@ int ChildProcess::stop() {
 
 int run_process(const ProcessSpec& spec) {
   ChildProcess child(spec);
-  return child.wait();
+  if (!spec.time_limit)
+    return child.wait();
+  if (std::optional<int> status = child.wait_for(*spec.time_limit))
+    return *status;
+  child.stop();
+  throw TimeLimitReached{};
 }
 
 }  // namespace tavix_cli

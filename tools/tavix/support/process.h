@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +32,12 @@ struct ProcessSpec {
   // Extra descriptor the program keeps open under its own number (for an
   // X server's -displayfd); -1 for none.
   int kept_descriptor = -1;
+  // When it runs longer, run_process ends it (see stop) and throws
+  // TimeLimitReached; none: it may run for ever.
+  std::optional<std::chrono::milliseconds> time_limit;
 };
+
+struct TimeLimitReached {};
 
 // A started program. Ends it (see stop) if still running when destroyed.
 class ChildProcess {
@@ -50,6 +56,8 @@ class ChildProcess {
   // that ended it. SIGTERM and SIGHUP sent to tavix meanwhile are passed on,
   // SIGINT (which a terminal sends to both) is left to the program.
   int wait();
+  // As wait, but for at most `limit`: nothing if it is still running then.
+  std::optional<int> wait_for(std::chrono::milliseconds limit);
   // The status if it has ended, without blocking.
   std::optional<int> poll_status();
   // SIGTERM, SIGKILL if it has not ended 2 s later; its status.

@@ -167,6 +167,7 @@ int WineSession::run(const WindowsRun& run) const {
   spec.environment.insert(spec.environment.end(), run.environment.begin(), run.environment.end());
   spec.streams = run.streams;
   spec.log = run.log;
+  spec.time_limit = run.time_limit;
   return run_process(spec);
 }
 

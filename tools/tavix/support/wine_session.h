@@ -8,8 +8,10 @@
 #ifndef TAVIX_TOOLS_TAVIX_SUPPORT_WINE_SESSION_H
 #define TAVIX_TOOLS_TAVIX_SUPPORT_WINE_SESSION_H
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ struct WindowsRun {
   // a debugger's own start (winedbg --gdb) may take wine's place.
   std::vector<std::string> launcher{"wine"};
   Streams streams = Streams::kInherited;
-  std::filesystem::path log;  // for Streams::kLogged
+  std::filesystem::path log;                            // for Streams::kLogged
+  std::optional<std::chrono::milliseconds> time_limit;  // see ProcessSpec
 };
 
 // The user's cache folder for tavix: $XDG_CACHE_HOME/tavix or ~/.cache/tavix.
