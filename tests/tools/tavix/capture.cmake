@@ -32,6 +32,12 @@ add_test(NAME tavix.capture.window_shows_the_shot
 add_test(NAME tavix.capture.readme_example
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/testing_section.sh ${CMAKE_SOURCE_DIR}/README.md
                  ${TAVIX_SDK} ${SHOWCASE} ${REPLAY})
+# A headless Windows run takes a private X server, whatever DISPLAY names
+# (here a display nobody serves).
+add_test(NAME tavix.capture.headless_ignores_display
+         COMMAND ${EXPECT_RUN} --exit 0 --env DISPLAY=:4093 -- ${TAVIX} test --windows ${PROBE}
+                 ${CAPTURE_DATA}/nothing.tvi --fixed-step 20 --expect 10:${CAPTURE_DATA}/probe-10.png)
+list(APPEND capture_tests tavix.capture.headless_ignores_display)
 # Without a sound device, a windowed record still writes its animation.
 add_test(NAME tavix.capture.no_sound_device COMMAND ${CAPTURE_CHECKS} no_sound_device ${PROBE})
 list(APPEND capture_tests tavix.capture.no_sound_device)

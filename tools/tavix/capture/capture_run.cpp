@@ -80,7 +80,8 @@ CaptureResult parse_result(const std::string& text) {
 
 }  // namespace
 
-CaptureRun::CaptureRun(const CaptureRequest& request, const std::string& script) {
+CaptureRun::CaptureRun(const CaptureRequest& request, const std::string& script)
+    : show_(request.show) {
   std::string pattern = (fs::temp_directory_path() / "tavix-capture-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw Failure("cannot make a folder for the run in " + fs::temp_directory_path().string());
@@ -135,7 +136,9 @@ int CaptureRun::run_on_linux(const CaptureTarget& target, const TimeLimit& limit
 int CaptureRun::run_on_windows(const CaptureTarget& target, const TimeLimit& limit) const {
   ApplicationFile file = read_application_file(target.application);
   SdkLayout sdk = SdkLayout::of_this_program();
-  WineSession session(sdk);
+  // The host needs a display even when nothing is shown; a private one
+  // keeps a user's screen (or a stale DISPLAY) out of a headless run.
+  WineSession session(sdk, show_ ? WineDisplay::kUsers : WineDisplay::kPrivate);
   // Packed afresh with the capturing carrier, whatever carried it before.
   const fs::path program_folder = session.scratch() / "capture";
   fs::create_directories(program_folder);

@@ -65,6 +65,7 @@ class CaptureRun {
   int run_on_windows(const CaptureTarget& target, const TimeLimit& limit) const;
 
   std::filesystem::path folder_;
+  bool show_;               // the run has a window
   bool timed_out_ = false;  // the files were cut short
 };
 

@@ -82,14 +82,15 @@ fs::path tavix_cache_folder() {
   return fs::path(home) / ".cache" / "tavix";
 }
 
-WineSession::WineSession(const SdkLayout& sdk) {
+WineSession::WineSession(const SdkLayout& sdk, WineDisplay display) {
   if (!find_on_path("wine") || !find_on_path("wineserver"))
     throw Failure("Wine is not installed (no wine on PATH): apt-get install wine wine64");
   fs::path cache = tavix_cache_folder();
   scratch_ = make_scratch(cache, lock_descriptor_);
   try {
     make_prefix(sdk, cache);
-    display_ = variable("DISPLAY");
+    if (display == WineDisplay::kUsers)
+      display_ = variable("DISPLAY");
     if (display_.empty()) {
       private_display_ = std::make_unique<PrivateDisplay>();
       display_ = private_display_->name();

@@ -36,11 +36,16 @@ struct WindowsRun {
 // The user's cache folder for tavix: $XDG_CACHE_HOME/tavix or ~/.cache/tavix.
 std::filesystem::path tavix_cache_folder();
 
+enum class WineDisplay {
+  kUsers,    // DISPLAY when it is set, otherwise a private X server
+  kPrivate,  // a private X server whatever DISPLAY says (nothing is shown)
+};
+
 class WineSession {
  public:
   // Throws Failure when Wine is missing, the prefix cannot be made, or no
   // display can be had.
-  explicit WineSession(const SdkLayout& sdk);
+  explicit WineSession(const SdkLayout& sdk, WineDisplay display = WineDisplay::kUsers);
   ~WineSession();
   WineSession(const WineSession&) = delete;
   WineSession& operator=(const WineSession&) = delete;
