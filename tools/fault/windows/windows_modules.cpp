@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "pe_symbols.h"
+
 namespace tavix_fault {
 namespace {
 
@@ -107,6 +109,7 @@ bool find_windows_module(uint64_t address, Module& module) {
   copy_base_name(path, module.name);
   module.bias = reinterpret_cast<uint64_t>(handle);
   module.step = step_windows_frame;
+  module.symbol = find_pe_symbol;
   return true;
 }
 
