@@ -58,8 +58,10 @@ bool step(const std::vector<std::string>& command, const fs::path& log) {
 
 ProjectBuild project_in(const fs::path& source, bool release) {
   std::error_code error;
-  if (!fs::is_directory(source, error))
+  if (!fs::exists(source, error))
     throw Failure(source.string() + ": no such folder");
+  if (!fs::is_directory(source, error))
+    throw Failure(source.string() + ": is a file, not a project folder");
   if (!fs::exists(source / "CMakeLists.txt", error))
     throw Failure(source.string() + ": no CMakeLists.txt (tavix new NAME makes a project)");
   return {source, release};
