@@ -16,6 +16,9 @@ class OutputFile {
   virtual ~OutputFile() = default;
   // False once a write has failed; the file then takes nothing more.
   virtual bool write(const void* data, size_t size) = 0;
+  // Hands what is buffered to the system, where it outlasts the process
+  // being killed; false if anything was lost.
+  virtual bool flush() = 0;
   // Writes out what is buffered; false if anything was lost.
   virtual bool close() = 0;
 };

@@ -106,8 +106,11 @@ TAVIX_CALL void captured_present() {
   if (state.request.show)
     state.host->gfx_present();
   const uint64_t frame = ++state.presents;
+  // Each kept frame is flushed: a run ended by tavix's timeout keeps
+  // the frames it reached.
   if (state.frames && state.request.keeps(frame) &&
-      !state.frames->write(frame, application_clock(), state.mirror->compose()))
+      !(state.frames->write(frame, application_clock(), state.mirror->compose()) &&
+        state.frames_file->flush()))
     state.failed_write = true;
   if (state.clock)
     state.clock->present();

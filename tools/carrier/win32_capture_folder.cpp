@@ -30,6 +30,11 @@ class Win32File : public OutputFile {
     return good_;
   }
 
+  bool flush() override {
+    good_ = good_ && drain();
+    return good_;
+  }
+
   bool close() override {
     if (file_ == INVALID_HANDLE_VALUE)
       return good_;

@@ -27,6 +27,11 @@ class PosixFile : public OutputFile {
     return good_;
   }
 
+  bool flush() override {
+    good_ = good_ && file_ != nullptr && std::fflush(file_) == 0;
+    return good_;
+  }
+
   bool close() override {
     if (file_ == nullptr)
       return good_;

@@ -99,19 +99,19 @@ bool check_frame(const tavix_capture::Frame& frame, const Expected& expected) {
   return false;
 }
 
-// The frames file is cut short when the run is ended, so which of the
-// earlier frames were reached is not known: the last one was not.
+// One line for the frames a run ended by the timeout never reached.
 std::string timeout_line(const std::map<uint64_t, Expected>& expected, uint32_t seconds) {
-  std::string line = "the application had not presented frame " +
-                     std::to_string(expected.rbegin()->first) + " after " +
-                     std::to_string(seconds) + " s (--timeout) and was ended";
-  if (expected.size() > 1) {
-    std::string frames;
-    for (const auto& [frame, file] : expected)
+  std::string frames;
+  size_t count = 0;
+  for (const auto& [frame, file] : expected) {
+    if (!file.seen) {
       frames += (frames.empty() ? "" : ", ") + std::to_string(frame);
-    line += "; frames " + frames + " not checked";
+      ++count;
+    }
   }
-  return line;
+  return (count == 1 ? "frame " + frames + " was" : "frames " + frames + " were") +
+         " never presented: the application was still running after " + std::to_string(seconds) +
+         " s (--timeout) and was ended";
 }
 
 int test(const TestOptions& options, const std::vector<std::string>& arguments) {
@@ -128,14 +128,14 @@ int test(const TestOptions& options, const std::vector<std::string>& arguments) 
   CaptureRun run(request, script);
   const CaptureTarget target = options.capture.target(arguments);
   const CaptureResult result = run.run(target);
-  if (result.timed_out)
-    throw Failure(timeout_line(expected, target.timeout_seconds));
   bool all_match = true;
   run.each_frame([&](const tavix_capture::Frame& frame) {
     Expected& wanted = expected.at(frame.number);
     wanted.seen = true;
     all_match = check_frame(frame, wanted) && all_match;
   });
+  if (result.timed_out)
+    throw Failure(timeout_line(expected, target.timeout_seconds));
   for (const auto& [frame, file] : expected) {
     if (!file.seen) {
       std::cout << "frame " << frame << ": never presented (the "

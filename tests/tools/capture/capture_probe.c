@@ -1,8 +1,8 @@
 /* What the capture tests run: each frame it polls, draws a bar whose place
  * follows the clock (so frames repeat only under a virtual clock) and keeps
  * a known pattern of sound queued; it ends after the number of frames its
- * argument gives, or at Escape, returning 7. With a negative argument it
- * never presents at all (what a timeout is for). */
+ * argument gives, or at Escape, returning 7. With a negative argument -N it
+ * stops after N presents and waits for ever (what a timeout is for). */
 #include <stdlib.h>
 
 #include <tavix/application.h>
@@ -32,12 +32,12 @@ static int queue_sound(const tavix_api* api, int queued) {
 
 int32_t tavix_cpp_main(const tavix_api* api) {
   const long frames = strtol(api->arguments, NULL, 10);
-  while (frames < 0)
-    api->runtime_sleep(1000);
   const int sound = api->audio_available != 0 && api->audio_open(RATE) == 0;
   const uint64_t start = api->time_ns();
   int queued = 0;
-  for (long frame = 1; frames == 0 || frame <= frames; ++frame) {
+  for (long frame = 1; frames <= 0 || frame <= frames; ++frame) {
+    while (frames < 0 && frame > -frames)
+      api->runtime_sleep(1000);
     api->input_poll();
     if (api->keys_pressed[41])
       break;

@@ -19,6 +19,7 @@ class MemoryFile : public tavix_capture::OutputFile {
       bytes.append(static_cast<const char*>(data), size);
     return good_;
   }
+  bool flush() override { return good_; }
   bool close() override { return good_; }
 
   std::string bytes;

@@ -69,7 +69,8 @@ foreach(host IN ITEMS linux windows)
   add_test(NAME tavix.capture.audio.${host}
            COMMAND ${CAPTURE_CHECKS} audio ${host} ${PROBE} ${CMAKE_CURRENT_BINARY_DIR}/pattern.wav)
   add_test(NAME tavix.capture.trace.${host} COMMAND ${CAPTURE_CHECKS} trace ${host} ${PROBE})
-  # A probe that never presents (argument -1) is ended by --timeout.
+  # A probe that stops presenting after frame 1 (argument -1) is ended by
+  # --timeout.
   add_test(NAME tavix.capture.timeout.${host}
            COMMAND ${CAPTURE_CHECKS} timeout ${host} ${PROBE} ${CAPTURE_DATA})
   list(APPEND capture_tests tavix.capture.timeout.${host})
@@ -78,7 +79,7 @@ foreach(host IN ITEMS linux windows)
 endforeach()
 
 # Refusals: one line and a non-zero status. name | status | standard error | arguments
-# An application that never presents (argument -1) shows what is checked
+# An application that never ends (argument -1) shows what is checked
 # before the run starts.
 set(C ${CAPTURE_DATA})
 foreach(case IN ITEMS

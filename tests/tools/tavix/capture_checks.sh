@@ -7,7 +7,7 @@
 #   trace HOST APP                    trace lines of the probe's layer calls
 #   record_input APP                  keys typed into the showcase's window, recorded and replayed
 #   window APP SCRIPT                 the showcase's window under play shows its headless shot
-#   timeout HOST APP DATA             test of a probe that never presents ends, naming the frames
+#   timeout HOST APP DATA             test of a probe that stops presenting ends, naming the frames
 #   no_sound_device APP               record in a window without sound: the animation, and why no WAV
 set -uo pipefail
 tavix=$1 check=$2
@@ -128,11 +128,16 @@ case $check in
     ;;
   timeout)
     host=$1 app=$2 data=$3
+    cp "$data/probe-10.png" "$scratch/golden.png"
+    # The probe presents frame 1 (not the golden one) and then nothing.
     "$tavix" test $(windows "$host") "$app" "$data/nothing.tvi" --timeout 2 \
-      --expect "1:$data/probe-10.png" --expect "2:$data/probe-10.png" -- -1 2>"$scratch/error"
+      --expect "1:$scratch/golden.png" --expect "2:$scratch/golden.png" -- -1 \
+      >"$scratch/output" 2>"$scratch/error"
     status=$?
     ((status == 1)) || fail "exit status $status, not 1"
-    grep -qx "tavix test: the application had not presented frame 2 after 2 s (--timeout) and was ended; frames 1, 2 not checked" \
+    grep -q "^frame 1: .* pixels differ from" "$scratch/output" ||
+      { cat "$scratch/output"; fail "frame 1 was not compared"; }
+    grep -qx "tavix test: frame 2 was never presented: the application was still running after 2 s (--timeout) and was ended" \
       "$scratch/error" || { cat "$scratch/error"; fail "the timeout's line"; }
     ;;
   no_sound_device)

@@ -164,8 +164,6 @@ int CaptureRun::run_on_windows(const CaptureTarget& target, const TimeLimit& lim
 }
 
 void CaptureRun::each_frame(const std::function<void(const tavix_capture::Frame&)>& take) const {
-  if (timed_out_)
-    return;
   std::ifstream in(folder_ / tavix_capture::kFramesFile, std::ios::binary);
   tavix_capture::FrameStreamReader reader(in);
   tavix_capture::Frame frame;
@@ -173,7 +171,9 @@ void CaptureRun::each_frame(const std::function<void(const tavix_capture::Frame&
     while (reader.next(frame))
       take(frame);
   } catch (const tavix_capture::StreamError& error) {
-    throw Failure(error.what());
+    // A run ended by the timeout may have been cut inside a frame.
+    if (!timed_out_)
+      throw Failure(error.what());
   }
 }
 

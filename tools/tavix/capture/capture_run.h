@@ -34,8 +34,8 @@ struct CaptureResult {
   bool closed = false;              // its window was closed (a scripted, shown run)
   std::optional<int32_t> returned;  // or the application returned this
   std::vector<uint32_t> audio_rates;
-  // It was still running after the target's timeout and was ended: nothing
-  // of the run is kept then.
+  // It was still running after the target's timeout and was ended: only
+  // the frames it reached are kept then.
   bool timed_out = false;
 };
 
@@ -54,8 +54,8 @@ class CaptureRun {
   // run ended by the timeout is a result with timed_out.
   CaptureResult run(const CaptureTarget& target);
 
-  // The kept frames, one after the other, each handed to `take`; none
-  // after a timeout.
+  // The kept frames, one after the other, each handed to `take`; after a
+  // timeout, those the application reached.
   void each_frame(const std::function<void(const tavix_capture::Frame&)>& take) const;
   // A file the layer wrote, whole; empty when it wrote none.
   std::string file(const char* name) const;
@@ -66,7 +66,7 @@ class CaptureRun {
 
   std::filesystem::path folder_;
   bool show_;               // the run has a window
-  bool timed_out_ = false;  // the files were cut short
+  bool timed_out_ = false;  // the run was ended, its files cut short
 };
 
 // The script file's text, checked: throws Failure "PATH: line N: REASON".

@@ -51,7 +51,8 @@ void require_not_timed_out(const CaptureResult& result, const CaptureTarget& tar
 
 void require_complete(const CaptureResult& result, uint64_t last, const CaptureTarget& target) {
   if (result.timed_out)
-    throw Failure("the application had not presented frame " + std::to_string(last) + " after " +
+    throw Failure("frame " + std::to_string(last) +
+                  " was never presented: the application was still running after " +
                   std::to_string(target.timeout_seconds) + " s (--timeout) and was ended");
   if (result.closed)
     throw Failure("the window was closed after " + std::to_string(result.presents) +
