@@ -57,6 +57,11 @@ bool read_memory(uint64_t address, uint64_t* value) {
   return true;
 }
 
+StepResult step_once(const TableWriter& writer, Registers& registers, bool exact_pc) {
+  FrameEntryCache entries;
+  return step_with_tables(writer.tables(), registers, exact_pc, read_memory, entries);
+}
+
 constexpr uint64_t kBegin = 0x1000;
 constexpr uint64_t kCallerPc = 0x7777;
 
@@ -85,7 +90,7 @@ TEST_P(FramePointerRules, FindTheCaller) {
   registers.set(kRegisterPc, kBegin + GetParam().pc_offset);
   registers.set(kRegisterRsp, reinterpret_cast<uint64_t>(&stack[GetParam().stack_slot]));
   registers.set(kRegisterRbp, reinterpret_cast<uint64_t>(&stack[2]));
-  ASSERT_EQ(step_with_tables(writer.tables(), registers, true, read_memory), StepResult::caller);
+  ASSERT_EQ(step_once(writer, registers, true), StepResult::caller);
   EXPECT_EQ(registers.pc(), kCallerPc);
   EXPECT_EQ(registers.value[kRegisterRsp], reinterpret_cast<uint64_t>(&stack[4]));
 }
@@ -106,8 +111,7 @@ TEST(FrameRules, ExpressionCfaAsInPltEntries) {
     Registers registers;
     registers.set(kRegisterPc, kBegin + offset);
     registers.set(kRegisterRsp, reinterpret_cast<uint64_t>(&stack[slot]));
-    ASSERT_EQ(step_with_tables(writer.tables(), registers, true, read_memory), StepResult::caller)
-        << offset;
+    ASSERT_EQ(step_once(writer, registers, true), StepResult::caller) << offset;
     EXPECT_EQ(registers.pc(), kCallerPc) << offset;
   }
 }
@@ -118,18 +122,18 @@ TEST(FrameRules, UndefinedReturnAddressIsTheOutermostFrame) {
   Registers registers;
   registers.set(kRegisterPc, kBegin);
   registers.set(kRegisterRsp, reinterpret_cast<uint64_t>(&stack[0]));
-  EXPECT_EQ(step_with_tables(writer.tables(), registers, true, read_memory), StepResult::outermost);
+  EXPECT_EQ(step_once(writer, registers, true), StepResult::outermost);
 }
 
 TEST(FrameRules, AddressOutsideEveryEntryHasNoRules) {
   TableWriter writer(kBegin, 0x10, {});
   Registers registers;
   registers.set(kRegisterPc, kBegin + 0x10);
-  EXPECT_EQ(step_with_tables(writer.tables(), registers, true, read_memory), StepResult::no_rules);
+  EXPECT_EQ(step_once(writer, registers, true), StepResult::no_rules);
   // A return address just past the entry belongs to it: a call that ends it.
   uint64_t stack[2] = {kCallerPc, 0};
   registers.set(kRegisterRsp, reinterpret_cast<uint64_t>(&stack[0]));
-  EXPECT_EQ(step_with_tables(writer.tables(), registers, false, read_memory), StepResult::caller);
+  EXPECT_EQ(step_once(writer, registers, false), StepResult::caller);
 }
 
 }  // namespace

@@ -88,11 +88,7 @@ StepResult step(const Module& module, Registers& registers, bool exact_pc,
                 const ReportEnvironment& environment, FrameEntryCache& entries) {
   if (module.step != nullptr)
     return module.step(registers, exact_pc);
-  uint64_t pc = registers.pc();
-  const FrameEntry* entry = entries.find(module.tables, exact_pc ? pc : pc - 1);
-  if (entry == nullptr)
-    return StepResult::no_rules;
-  return step_frame(*entry, registers, exact_pc, environment.read);
+  return step_with_tables(module.tables, registers, exact_pc, environment.read, entries);
 }
 
 // A jump or call to an address outside every module (a null function

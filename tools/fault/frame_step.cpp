@@ -484,12 +484,12 @@ StepResult step_frame(const FrameEntry& entry, Registers& registers, bool exact_
 }
 
 StepResult step_with_tables(const UnwindTables& tables, Registers& registers, bool exact_pc,
-                            MemoryRead read) {
-  FrameEntry entry;
+                            MemoryRead read, FrameEntryCache& entries) {
   uint64_t pc = registers.pc();
-  if (!find_frame_entry(tables, exact_pc ? pc : pc - 1, entry))
+  const FrameEntry* entry = entries.find(tables, exact_pc ? pc : pc - 1);
+  if (entry == nullptr)
     return StepResult::no_rules;
-  return step_frame(entry, registers, exact_pc, read);
+  return step_frame(*entry, registers, exact_pc, read);
 }
 
 }  // namespace tavix_fault

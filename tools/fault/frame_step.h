@@ -45,9 +45,10 @@ enum class StepResult {
 StepResult step_frame(const FrameEntry& entry, Registers& registers, bool exact_pc,
                       MemoryRead read);
 
-// Both steps: the entry of the module's tables, then the rules.
+// Both steps: the module's entry for the frame (through `entries`, which
+// remembers the last one), then its rules.
 StepResult step_with_tables(const UnwindTables& tables, Registers& registers, bool exact_pc,
-                            MemoryRead read);
+                            MemoryRead read, FrameEntryCache& entries);
 
 }  // namespace tavix_fault
 
