@@ -40,6 +40,23 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// A word of the file as a refusal shows it: in quotes, bytes that are not
+// printable ASCII as \xHH (a binary file must not reach the terminal raw),
+// and cut after 32 bytes.
+std::string shown_word(std::string_view word) {
+  constexpr size_t kShown = 32;
+  std::string out = "'";
+  for (unsigned char c : word.substr(0, kShown)) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    }
+  }
+  return out + (word.size() > kShown ? "...'" : "'");
+}
+
 // The words of one line; a text argument is one word from its opening quote
 // to its closing one, kept with its quotes.
 class LineReader {
@@ -98,7 +115,7 @@ Number number_in(LineReader& line, std::string_view what, int64_t low, int64_t h
   const char* end = word.data() + word.size();
   auto [stop, error] = std::from_chars(word.data(), end, value);
   if (error != std::errc{} || stop != end || value < low || value > high)
-    line.fail(std::string(what) + " '" + std::string(word) + "' is not a number from " +
+    line.fail(std::string(what) + " " + shown_word(word) + " is not a number from " +
               std::to_string(low) + " to " + std::to_string(high));
   return static_cast<Number>(value);
 }
@@ -112,7 +129,7 @@ uint32_t key_argument(LineReader& line) {
   std::string_view name = line.needed("key name");
   std::optional<uint32_t> code = key_code(name);
   if (!code)
-    line.fail("unknown key name '" + std::string(name) + "'");
+    line.fail("unknown key name " + shown_word(name));
   return *code;
 }
 
@@ -120,7 +137,7 @@ uint8_t button_argument(LineReader& line) {
   std::string_view name = line.needed("button (left, right or middle)");
   std::optional<uint8_t> bit = button_bit(name);
   if (!bit)
-    line.fail("unknown button '" + std::string(name) + "' (left, right or middle)");
+    line.fail("unknown button " + shown_word(name) + " (left, right or middle)");
   return *bit;
 }
 
@@ -217,11 +234,11 @@ InputEvent parse_line(std::string_view text, size_t number, uint64_t previous_fr
       found = &known;
   }
   if (found == nullptr)
-    line.fail("unknown event '" + std::string(name) + "'");
+    line.fail("unknown event " + shown_word(name));
   event.kind = found->kind;
   read_arguments(line, event);
   if (std::optional<std::string_view> extra = line.word())
-    line.fail("unexpected '" + std::string(*extra) + "' after the " + std::string(name) + " event");
+    line.fail("unexpected " + shown_word(*extra) + " after the " + std::string(name) + " event");
   return event;
 }
 

@@ -35,6 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedScript,
     testing::Values(
         Refusal{"1 down A\n2 jump\n", "line 2: unknown event 'jump'"},
+        // A binary file's bytes reach the terminal escaped and cut.
+        Refusal{"1 \x1B[2J\xFF\n", "line 1: unknown event '\\x1B[2J\\xFF'"},
+        Refusal{"1 down ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n",
+                "line 1: unknown key name 'ABCDEFGHIJKLMNOPQRSTUVWXYZ012345...'"},
         Refusal{"# moves\n5 down A\n\n4 up A\n", "line 4: frame 4 comes after frame 5"},
         Refusal{"1 down SHIFT\n", "line 1: unknown key name 'SHIFT'"},
         Refusal{"1 down a\n", "line 1: unknown key name 'a'"},

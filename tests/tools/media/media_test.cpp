@@ -82,10 +82,27 @@ TEST_F(Media, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
   EXPECT_EQ(entries, 2u);
 }
 
-TEST_F(Media, AMissingOrForeignPictureIsNamed) {
+TEST_F(Media, AMissingForeignOrCutPictureIsNamed) {
   std::ofstream(folder_ / "text.png") << "not a picture";
-  for (const fs::path& path : {folder_ / "none.png", folder_ / "text.png"})
-    EXPECT_THROW(tavix_media::read_png(path), tavix_media::MediaError) << path;
+  tavix_media::write_png(folder_ / "cut.png", gradient(61, 37, 5));
+  fs::resize_file(folder_ / "cut.png", fs::file_size(folder_ / "cut.png") / 2);
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"none.png",
+       "cannot read " + (folder_ / "none.png").string() + ": No such file or directory"},
+      {"text.png", (folder_ / "text.png").string() + ": not a PNG file, or a cut one"},
+      {"cut.png", (folder_ / "cut.png").string() + ": not a PNG file, or a cut one"},
+  };
+  for (const auto& refused : cases) {
+    try {
+      tavix_media::read_png(folder_ / refused.name);
+      ADD_FAILURE() << refused.name << " was read";
+    } catch (const tavix_media::MediaError& error) {
+      EXPECT_EQ(error.what(), refused.message);
+    }
+  }
 }
 
 TEST_F(Media, AnAnimatedPngShowsItsFirstFrameToPlainReadersAndCountsItsFrames) {

@@ -2,6 +2,12 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
 #include "replace_file.h"
 
 namespace tavix_media {
@@ -42,10 +48,19 @@ void write_png(const std::filesystem::path& path, const Picture& picture) {
 }
 
 Picture read_png(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    throw MediaError("cannot read " + path.string() + ": " + std::strerror(EISDIR));
+  // Opened here, so that a file that cannot be read is told from one that
+  // is not a PNG file (libpng says "Read Error" to both).
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file)
+    throw MediaError("cannot read " + path.string() + ": " + std::strerror(errno));
+  const std::string not_png = path.string() + ": not a PNG file, or a cut one";
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str()))
-    throw MediaError("cannot read " + path.string() + ": " + image.message);
+  if (!png_image_begin_read_from_stdio(&image, file.get()))
+    throw MediaError(not_png);
   // Bytes B, G, R, A: one little-endian 0xAARRGGBB pixel.
   image.format = PNG_FORMAT_BGRA;
   Picture picture;
@@ -54,7 +69,7 @@ Picture read_png(const std::filesystem::path& path) {
   picture.pixels.resize(size_t{image.width} * image.height);
   if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
     png_image_free(&image);
-    throw MediaError("cannot read " + path.string() + ": " + image.message);
+    throw MediaError(not_png);
   }
   return picture;
 }
