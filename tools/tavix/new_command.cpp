@@ -58,8 +58,6 @@ int main(int argc, char** argv) {
 
 constexpr const char* kStdcSourceCpp = R"(// @NAME@: a TAVIX application on the standard C layer
 // (see <tavix/stdc.h>): main, stdio, files.
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 int main(int argc, char** argv) {
