@@ -15,8 +15,9 @@ namespace tavix_stdc {
 
 namespace {
 
-// Standard input: the Linux host opens its own through this path; a host
-// that cannot has none, and reading descriptor 0 fails with EBADF.
+// Standard input: the Linux host opens its own through this path. Elsewhere
+// the path names a file (under Windows one in the current drive's root), so
+// there is none, and reading descriptor 0 fails with EBADF.
 constexpr char kInputPath[] = "/dev/stdin";
 // How the system opened the process's standard input: a terminal is opened
 // for reading and writing, a pipe's end or a redirected file for reading.
@@ -45,11 +46,16 @@ bool input_interactive() {
   return (mode & kAccessMode) == kReadWrite;
 }
 
+// Only the Linux host leaves the disk slots null (tavix.h, Volumes).
+bool on_linux_host() {
+  return Api->disk_read == nullptr;
+}
+
 void open_input() {
   if (InputOpened)
     return;
   InputOpened = true;
-  if (Api->fs_open_flags(kInputPath, FS_OPEN_READ, &Input) == EFI_SUCCESS)
+  if (on_linux_host() && Api->fs_open_flags(kInputPath, FS_OPEN_READ, &Input) == EFI_SUCCESS)
     InputInteractive = input_interactive();
 }
 

@@ -79,3 +79,17 @@ foreach(program IN ITEMS thread_pool producer_consumer)
                    ${CMAKE_CURRENT_SOURCE_DIR}/stdc/${program}.expected ${IN_SCRATCH}
                    ${TAVIX_PROBE_HOST_DIR}/stdc_${program})
 endforeach()
+
+# Standard input piped in: the Linux host's own, directly and through
+# tavix-load (qorven.dll has none: tests/host_windows/stdc). The loader's
+# run is left out under the sanitizers, as posix_loader is.
+tavix_add_stdc_probe(stdc_standard_input stdc/standard_input.c)
+set(_piped_input --input "abcdef\\n" ${CMAKE_CURRENT_SOURCE_DIR}/stdc/standard_input.expected)
+add_test(NAME app_stdc.standard_input
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh ${_piped_input} ${IN_SCRATCH}
+                 ${TAVIX_PROBE_HOST_DIR}/stdc_standard_input)
+if(NOT TAVIX_SANITIZE)
+  add_test(NAME app_stdc.standard_input_loader
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh ${_piped_input} ${IN_SCRATCH}
+                   $<TARGET_FILE:tavix-load> ${TAVIX_PROBE_HOST_DIR}/stdc_standard_input)
+endif()

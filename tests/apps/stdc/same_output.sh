@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# same_output.sh [--windows] [--except REGEX] EXPECTED COMMAND...: runs the
-# command and compares its standard output, carriage returns dropped, with
-# the file EXPECTED (less its lines that match REGEX); its exit status must
-# be 0. With --windows, a qorven.dll that offers no graphics (it could not
-# make its window) refuses every application, and that skips the test
-# (exit 77).
+# same_output.sh [--windows] [--except REGEX] [--input TEXT] EXPECTED
+# COMMAND...: runs the command, with TEXT (backslash escapes) piped to its
+# standard input or else /dev/null, and compares its standard output,
+# carriage returns dropped, with the file EXPECTED (less its lines that
+# match REGEX); its exit status must be 0. With --windows, a qorven.dll
+# that offers no graphics (it could not make its window) refuses every
+# application, and that skips the test (exit 77).
 set -uo pipefail
 windows=0
 except='^$.'
@@ -16,9 +17,19 @@ if [[ $1 == --except ]]; then
   except=$2
   shift 2
 fi
+piped=0
+if [[ $1 == --input ]]; then
+  piped=1
+  input=$2
+  shift 2
+fi
 expected=$1
 shift
-output=$("$@" </dev/null | tr -d '\r'; exit "${PIPESTATUS[0]}")
+if ((piped)); then
+  output=$(printf '%b' "$input" | "$@" | tr -d '\r'; exit "${PIPESTATUS[1]}")
+else
+  output=$("$@" </dev/null | tr -d '\r'; exit "${PIPESTATUS[0]}")
+fi
 status=$?
 if ((windows)); then
   source "$(dirname "${BASH_SOURCE[0]}")/../../host_windows/win32/files/skip_without_graphics.sh"

@@ -52,12 +52,13 @@
  * one). isatty says 0 for the console: whether it is a terminal is not
  * known.
  *
- * Standard input: descriptor 0 reads the host's own standard input where
- * the host can open it by the name /dev/stdin (the Linux host can); else
- * reading it fails with EBADF. A pipe or a file (the system opened it for
- * reading only) is read a whole buffer at a time, through a 64 KiB stdio
- * buffer; anything else, a terminal above all, a line at a time, since a
- * whole buffer would wait for more lines than were typed. A program that
+ * Standard input: descriptor 0 reads the Linux host's own standard input
+ * (by the name /dev/stdin; also through a loader under it). Other hosts
+ * offer none: the Windows host would take that name for a file, so reading
+ * descriptor 0 there fails with EBADF. A pipe or a file (the system opened
+ * it for reading only) is read a whole buffer at a time, through a 64 KiB
+ * stdio buffer; anything else, a terminal above all, a line at a time,
+ * since a whole buffer would wait for more lines than were typed. A program that
  * talks line by line over a pipe with one that waits for its answers gets
  * the pipe's lines only as buffers fill.
  *
