@@ -63,9 +63,15 @@ std::vector<std::string> CommandLine::split_passed_on(std::vector<std::string> w
 
 int CommandLine::run(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  // CLI11 would report a mistyped command as a missing one.
+  // CLI11 would report a mistyped command, or an unknown option before
+  // the command, as a missing command.
   if (!words.empty() && !words[0].starts_with("-") && find_command(words[0]) == nullptr) {
     std::fprintf(stderr, "tavix: no command %s (see tavix --help)\n", words[0].c_str());
+    return kUsageStatus;
+  }
+  if (!words.empty() && words[0].starts_with("-") &&
+      app_.get_option_no_throw(words[0]) == nullptr) {
+    std::fprintf(stderr, "tavix: no option %s (see tavix --help)\n", words[0].c_str());
     return kUsageStatus;
   }
   words = split_passed_on(std::move(words));
