@@ -58,19 +58,19 @@ const char* exception_text(const std::type_info* type) {
 }  // namespace
 
 // An uncaught exception names its type and what() in one line, then ends
-// the process as a crash, whose report shows where it was thrown.
+// the run through abort, as the support library's own termination does.
 namespace __gnu_cxx {
 void __verbose_terminate_handler() {
-  const std::type_info* type = abi::__cxa_current_exception_type();
-  if (type == nullptr)
-    tavix_app::crash("C++ runtime: terminate called without an active exception\n");
-  int status = 0;
-  char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-  const char* name = status == 0 && readable != nullptr ? readable : type->name();
-  const char* text = exception_text(type);
-  static char message[1024];
-  snprintf(message, sizeof message, "C++ runtime: uncaught exception of type %s%s%s\n", name,
-           text != nullptr ? ": " : "", text != nullptr ? text : "");
-  tavix_app::crash(message);
+  if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    const char* name = status == 0 && readable != nullptr ? readable : type->name();
+    const char* text = exception_text(type);
+    static char message[1024];
+    snprintf(message, sizeof message, "C++ runtime: uncaught exception of type %s%s%s\n", name,
+             text != nullptr ? ": " : "", text != nullptr ? text : "");
+    tavix_app::write_message(message);
+  }
+  abort();
 }
 }  // namespace __gnu_cxx

@@ -128,11 +128,9 @@ void fail(const char* message) {
   end_run(1);
 }
 
-void crash(const char* message) {
+void write_message(const char* message) {
   if (ExitArmed)
     Api->text_write(message);
-  asm volatile("ud2\n\t.ascii \"TVX\"\n\t.byte %c0" : : "i"(TAVIX_TRAP_ABORT));
-  __builtin_unreachable();
 }
 
 void end_run(int status) {
@@ -147,7 +145,7 @@ void end_run(int status) {
 extern "C" {
 
 void abort(void) {
-  tavix_app::crash("C++ runtime: abort\n");
+  tavix_app::fail("C++ runtime: abort\n");
 }
 
 // Weak: the standard C layer ends the run with the status instead.

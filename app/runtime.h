@@ -20,9 +20,8 @@ int start(const tavix_api* table);
 // Writes the message and ends the run with exit code 1.
 [[noreturn]] void fail(const char* message);
 
-// Writes the message and ends the process as a crash (abort): the host's
-// fault reporter writes the stack and ends it as the system's abort does.
-[[noreturn]] void crash(const char* message);
+// Writes the message while a run is on (outside one the table may be gone).
+void write_message(const char* message);
 
 // Console output as write(1, ...) gives it: text_write in pieces of at most
 // 127 bytes; a zero byte stops it with EINVAL.

@@ -1,15 +1,14 @@
 # The crashing applications of probe_crash, shared by the Linux tree and the
 # Windows one: case | Linux status (the signal's) | status under Wine (the
-# exception code's low byte; 3 for abort, as the C runtime's) | what the
-# report says | the function that crashes | its caller.
+# exception code's low byte) | what the report says | the function that
+# crashes | its caller. abort and an uncaught exception are no crash: they
+# end the run with 1 (fatal.cmake).
 set(TAVIX_CRASH_CASES
     "null_write|139|5|invalid access at address 0x10|crash_null_write|caller_null_write"
     "null_call|139|5|invalid access at address 0x0|crash_null_call|caller_null_call"
     "illegal|132|29|illegal instruction|crash_illegal|caller_illegal"
     "divide|136|148|integer division by zero|crash_divide|caller_divide"
-    "recursion|139|253|stack overflow|crash_recursion|caller_recursion"
-    "abort|134|3|abort|crash_abort|caller_abort"
-    "uncaught|134|3|abort|crash_uncaught|caller_uncaught")
+    "recursion|139|253|stack overflow|crash_recursion|caller_recursion")
 set(TAVIX_EXPECT_CRASH ${CMAKE_CURRENT_LIST_DIR}/expect_crash.sh)
 
 # tavix_add_crash_tests(<prefix> <status field: 1 Linux, 2 Windows> <command...>)

@@ -21,9 +21,7 @@ tavix_expect_run(app_example.swapped_priorities HOST_RUN --exit 1
                  --stdout "C++ FEATURE TEST FAILED\\n" -- $<TARGET_FILE:example_swapped>)
 
 # A heap that fails from the start: the first constructor that allocates
-# throws, and with no exception memory yet the process ends as a crash: an
-# illegal instruction (132) where no host reports it.
+# throws, and with no exception memory yet the run ends through abort.
 tavix_add_probe(example_fake fake ${CMAKE_SOURCE_DIR}/example/example.cpp)
-tavix_expect_run(app_example.heap_exhausted FAKE_RUN --env TAVIX_FAKE_HEAP_EXHAUSTED=1 --exit 132
-                 --stdout "C++ runtime: terminate called without an active exception\\n"
-                 -- $<TARGET_FILE:example_fake>)
+tavix_expect_run(app_example.heap_exhausted FAKE_RUN --env TAVIX_FAKE_HEAP_EXHAUSTED=1 --exit 1
+                 --stdout "C++ runtime: abort\\n" -- $<TARGET_FILE:example_fake>)

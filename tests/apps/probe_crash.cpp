@@ -1,11 +1,9 @@
 // Crashes the way its argument names, inside a function named crash_CASE
 // that its caller caller_CASE calls, on the main thread or, with a "worker_"
 // prefix, on a worker that the main thread joins. Cases: null_write,
-// null_call, illegal, divide, recursion, abort, uncaught.
+// null_call, illegal, divide, recursion.
 #include <stdlib.h>
 #include <string.h>
-
-#include <stdexcept>
 
 #include <tavix/application.h>
 
@@ -46,12 +44,6 @@ FRAME int crash_recursion(int depth) {
   frame[0] = crash_recursion(depth + 1);
   return frame[0] + depth;
 }
-FRAME void crash_abort() {
-  abort();
-}
-FRAME void crash_uncaught() {
-  throw std::runtime_error("nobody catches this");
-}
 
 FRAME void caller_null_write() {
   crash_null_write();
@@ -70,13 +62,6 @@ FRAME void caller_divide() {
 FRAME void caller_recursion() {
   Zero = crash_recursion(0);
 }
-FRAME void caller_abort() {
-  crash_abort();
-}
-FRAME void caller_uncaught() {
-  crash_uncaught();
-  Zero = 0;
-}
 
 namespace {
 
@@ -87,8 +72,7 @@ struct Case {
 
 constexpr Case kCases[] = {
     {"null_write", caller_null_write}, {"null_call", caller_null_call}, {"illegal", caller_illegal},
-    {"divide", caller_divide},         {"recursion", caller_recursion}, {"abort", caller_abort},
-    {"uncaught", caller_uncaught},
+    {"divide", caller_divide},         {"recursion", caller_recursion},
 };
 
 const Case* find_case(const char* name) {

@@ -1,14 +1,12 @@
 /* How the application runtime ends a process that it has no system call
  * for: an illegal instruction (ud2) followed by a tag that the fault
- * reporters of the hosts read at the faulting address. "TVXA": abort, which
- * reports and ends as the system's abort does. "TVXE": exit with the status
- * in edi, without a report. Without a reporter either one is an illegal
+ * reporters of the hosts read at the faulting address. "TVXE": exit with
+ * the status in edi, without a report. Without a reporter it is an illegal
  * instruction, which still ends the process. C, for the application side. */
 #ifndef TAVIX_TOOLS_FAULT_TRAP_TAGS_H
 #define TAVIX_TOOLS_FAULT_TRAP_TAGS_H
 
 #define TAVIX_TRAP_SIZE 6
-#define TAVIX_TRAP_ABORT 'A'
 #define TAVIX_TRAP_EXIT 'E'
 
 #ifdef __cplusplus
@@ -17,15 +15,13 @@
 
 namespace tavix_fault {
 
-enum class TrapTag { none, abort, exit };
+enum class TrapTag { none, exit };
 
 // The tag of the trap at `code` (TAVIX_TRAP_SIZE readable bytes).
 inline TrapTag trap_tag(const uint8_t* code) {
   static const uint8_t kPrefix[5] = {0x0F, 0x0B, 'T', 'V', 'X'};
   if (std::memcmp(code, kPrefix, sizeof kPrefix) != 0)
     return TrapTag::none;
-  if (code[5] == TAVIX_TRAP_ABORT)
-    return TrapTag::abort;
   return code[5] == TAVIX_TRAP_EXIT ? TrapTag::exit : TrapTag::none;
 }
 

@@ -120,11 +120,11 @@ void report(int signal, siginfo_t* info, void* raw_context) {
     _exit(static_cast<int>(fault.registers.value[kRegisterRdi]));
   if (Reporting.exchange(true))
     wait_for_the_end();
-  describe(tag == TrapTag::abort ? SIGABRT : signal, *info, fault);
+  describe(signal, *info, fault);
   fault.thread = Reporter.thread_handle != nullptr ? Reporter.thread_handle() : 0;
   ReportEnvironment environment{find_linux_module, read_process_memory, write_to_error_stream};
   write_fault_report(fault, environment);
-  end_as_signal(tag == TrapTag::abort ? SIGABRT : signal);
+  end_as_signal(signal);
 }
 
 bool has_own_handler(const struct sigaction& action) {

@@ -13,8 +13,6 @@
 namespace tavix_fault {
 namespace {
 
-// What the C runtime's abort gives as exit code on Windows.
-constexpr UINT kAbortExitCode = 3;
 // A data address this close to the stack pointer means the stack ran out.
 constexpr uint64_t kStackOverflowReach = 65536;
 
@@ -132,14 +130,11 @@ LONG CALLBACK report_fault(EXCEPTION_POINTERS* exception) {
   FaultDescription fault;
   fault.prefix = "TAVIX Windows: ";
   fault.registers = registers_of(*exception->ContextRecord);
-  if (tag == TrapTag::abort)
-    fault.what = "abort";
-  else
-    describe(record, fault);
+  describe(record, fault);
   fault.thread = ThreadHandle != nullptr ? ThreadHandle() : 0;
   write_fault_report(fault,
                      ReportEnvironment{find_windows_module, read_stack_or_image, write_line});
-  end_process(tag == TrapTag::abort ? kAbortExitCode : record.ExceptionCode);
+  end_process(record.ExceptionCode);
 }
 
 }  // namespace
