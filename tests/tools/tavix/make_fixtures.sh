@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make_fixtures.sh SDK FOLDER EXAMPLE PROBE...: the files the tavix tests
 # hand to the installed SDK's commands, in FOLDER: the example application
-# and its packed program (beside qorven.dll), the probes without a host
-# library beside them, a packed copy with one carried byte
+# and its packed program (beside qorven.dll), a copy of it without its
+# execute bit, the probes without a host library beside them, a packed copy
+# with one carried byte
 # changed, a text file, an ELF file that is no application (the host), and an
 # empty folder to stand for a PATH without Wine.
 set -euo pipefail
@@ -11,6 +12,8 @@ shift 3
 rm -rf "$folder"
 mkdir -p "$folder/empty" "$folder/alone"
 cp "$example" "$folder/example"
+cp "$example" "$folder/not_executable"
+chmod -x "$folder/not_executable"
 cp "$@" "$folder/alone/"
 "$sdk/bin/tavix" pack "$folder/example" -o "$folder/example.exe" >/dev/null
 cp "$sdk/lib/tavix/windows/qorven.dll" "$folder/"

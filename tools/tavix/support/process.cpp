@@ -137,6 +137,15 @@ int status_of(int wait_status) {
   return WEXITSTATUS(wait_status);
 }
 
+// Why a command cannot start. A copy or an unpacked archive may drop a
+// file's execute bit: such a file is there, and is named so.
+std::string not_runnable(const std::string& name) {
+  std::error_code error;
+  if (name.find('/') != std::string::npos && fs::is_regular_file(name, error))
+    return name + ": is not executable (chmod +x " + name + ")";
+  return "cannot run " + name + ": no such program";
+}
+
 }  // namespace
 
 std::optional<fs::path> find_on_path(const std::string& name) {
@@ -162,7 +171,7 @@ std::optional<fs::path> find_on_path(const std::string& name) {
 ChildProcess::ChildProcess(const ProcessSpec& spec) {
   std::optional<fs::path> program = find_on_path(spec.command.at(0));
   if (!program)
-    throw Failure("cannot run " + spec.command[0] + ": no such program");
+    throw Failure(not_runnable(spec.command[0]));
   std::vector<std::string> arguments = spec.command;
   std::vector<std::string> environment = child_environment(spec.environment);
   std::vector<char*> argv = pointers(arguments);
