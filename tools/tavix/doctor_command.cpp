@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ namespace {
 struct Check {
   const char* what;
   const char* needed_by;
-  const char* remedy;  // the package to install, or what happens without it
+  std::string remedy;  // the package to install, or what happens without it
   bool required;
   std::function<bool()> present;
 };
@@ -48,7 +49,17 @@ bool sdk_has(const std::function<void(const SdkLayout&)>& find) {
   }
 }
 
+// What happens without a display, and why there is none when DISPLAY
+// names a server that does not answer.
+std::string without_display() {
+  const char* name = std::getenv("DISPLAY");
+  std::string reason =
+      name != nullptr && *name != '\0' ? std::string("DISPLAY ") + name + " does not answer; " : "";
+  return reason + "Linux runs draw unseen, Windows runs get a private Xvfb";
+}
+
 std::vector<Check> checks() {
+  const bool display = has_display();
   return {
       {"CMake", "new, build, watch", "apt-get install cmake", true,
        [] { return on_path("cmake"); }},
@@ -73,9 +84,9 @@ std::vector<Check> checks() {
        }},
       {"Wine", "run --windows", "apt-get install wine wine64", true,
        [] { return on_path("wine"); }},
-      {"an X display", "run (a window to see)",
-       "none: Linux runs draw unseen, Windows runs get a private Xvfb", false, has_display},
-      {"Xvfb", "run --windows without a display", "apt-get install xvfb", !has_display(),
+      {"an X display", "run (a window to see)", without_display(), false,
+       [display] { return display; }},
+      {"Xvfb", "run --windows without a display", "apt-get install xvfb", !display,
        [] { return on_path("Xvfb"); }},
       {"a sound device", "run (audio)",
        "none: the Linux host offers no audio; Windows runs use ALSA's null device", false,
@@ -92,7 +103,7 @@ int doctor() {
     const char* state = present ? "ok" : check.required ? "MISSING" : "absent";
     std::printf("%-8s %-48s for %s", state, check.what, check.needed_by);
     if (!present)
-      std::printf(": %s", check.remedy);
+      std::printf(": %s", check.remedy.c_str());
     std::printf("\n");
     if (!present && check.required)
       status = 1;

@@ -79,6 +79,14 @@ std::string joined(const std::vector<std::string>& words) {
   return line.empty() ? "none" : line;
 }
 
+std::vector<std::string> service_names(uint64_t services) {
+  std::vector<std::string> names;
+  for (const Service& service : kServices)
+    if ((services & service.bit) != 0)
+      names.push_back(service.name);
+  return names;
+}
+
 const char* carrier_subsystem(const std::vector<uint8_t>& bytes) {
   constexpr size_t kPeOffsetAt = 0x3c, kSubsystemInOptional = 68, kOptionalAfterSignature = 24;
   uint32_t pe = 0;
@@ -98,17 +106,13 @@ void print_carrier(const ApplicationFile& file) {
   std::printf("carrier: %s subsystem, stub of %" PRIu64 " bytes, trailer version %" PRIu32 "\n",
               carrier_subsystem(file.bytes), trailer.payload_offset, trailer.version);
   std::printf("carried application: %" PRIu64 " bytes at offset %" PRIu64 ", checksum 0x%016" PRIx64
-              " (matches), required services 0x%" PRIx64 "\n",
+              " (matches), services beyond the start-up's: %s (0x%" PRIx64 ")\n",
               trailer.payload_size, trailer.payload_offset, trailer.payload_checksum,
-              trailer.required_services);
+              joined(service_names(trailer.required_services)).c_str(), trailer.required_services);
 }
 
 void print_services(uint64_t required) {
-  std::vector<std::string> names;
-  for (const Service& service : kServices)
-    if ((required & service.bit) != 0)
-      names.push_back(service.name);
-  std::printf("requires: %s (0x%" PRIx64 ")\n", joined(names).c_str(), required);
+  std::printf("requires: %s (0x%" PRIx64 ")\n", joined(service_names(required)).c_str(), required);
   for (const Service& service : kServices)
     if ((required & service.bit) != 0)
       std::printf("  %-17s Linux host here: %-26s Windows host under Wine: %s\n", service.name,
@@ -128,8 +132,9 @@ int info(const InfoOptions& options) {
   uint64_t level = static_or(elf, "tavix_app_api_level", 0);
   uint64_t bytes = static_or(elf, "tavix_app_api_bytes", 0);
   if (level != 0)
-    std::printf("interface: API level %" PRIu64 ", the first %" PRIu64 " bytes of the table\n",
-                level, bytes);
+    std::printf("interface: asks for API level %" PRIu64 " (the first %" PRIu64
+                " bytes of the table); this SDK's hosts serve level %u (%u bytes)\n",
+                level, bytes, TAVIX_API_LEVEL, TAVIX_API_SIZE);
   else
     std::printf("interface: not recorded in the file (built by an earlier SDK)\n");
   print_services(static_or(elf, "tavix_app_required_services", 0) | SERVICES_STARTUP);

@@ -22,6 +22,8 @@ for command in new build run watch pack bundle info doctor; do
   "$tavix" "$command" --help | grep -q "^Usage: .*tavix $command" || fail "no help for $command"
 done
 
+[[ "$("$tavix" --version)" =~ ^tavix\ [0-9.]+,\ API\ level\ 23\  ]] || fail "--version: $("$tavix" --version)"
+
 # Every kind of project tavix new makes builds and runs at once.
 # folder | tavix new options | source | arguments | what it prints
 projects=(
@@ -68,13 +70,15 @@ quietly "$tavix" pack example --gui -o gui.exe
 # symbols; for a packed program also the carrier's fields.
 "$tavix" info example >"$scratch/info" || fail "info example failed"
 "$tavix" info gui.exe >"$scratch/info_packed" || fail "info gui.exe failed"
-for expected in "example: a TAVIX application file" "interface: API level 19, the first 1528 bytes" \
+for expected in "example: a TAVIX application file" \
+  "interface: asks for API level 19 (the first 1528 bytes of the table); this SDK's hosts serve level 23 (1576 bytes)" \
   "requires: base bit 0, graphics, input, clock, base bit 5, base bit 6 (0x6f)" \
   "Windows host under Wine: yes" "exports: tavix_elf_entry" "imports: .*TavixRun"; do
   grep -q "$expected" "$scratch/info" || fail "info example: no '$expected'"
 done
 for expected in "gui.exe: a Windows program packed" "carrier: graphical subsystem" \
-  "carried application: $(stat -c %s example) bytes" "(matches)" "exports: tavix_elf_entry"; do
+  "carried application: $(stat -c %s example) bytes" "(matches), services beyond the start-up's: none (0x0)" \
+  "exports: tavix_elf_entry"; do
   grep -qF "$expected" "$scratch/info_packed" || fail "info gui.exe: no '$expected'"
 done
 
@@ -104,6 +108,10 @@ quietly "$tavix" doctor
 env PATH="$fixtures/empty" "$tavix" doctor >"$scratch/doctor" && fail "doctor passed without tools"
 grep -q "^MISSING *Wine .*apt-get install wine wine64" "$scratch/doctor" ||
   { cat "$scratch/doctor"; fail "doctor did not name Wine"; }
+# A DISPLAY nobody serves is no display.
+env DISPLAY=:4093 "$tavix" doctor >"$scratch/doctor"
+grep -q "^absent *an X display .*DISPLAY :4093 does not answer" "$scratch/doctor" ||
+  { cat "$scratch/doctor"; fail "doctor took DISPLAY :4093 for a display"; }
 
 ((failures == 0)) && echo "the commands' main paths work"
 exit $((failures != 0))

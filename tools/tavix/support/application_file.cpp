@@ -2,15 +2,19 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "application.h"
 #include "dynamic.h"
 #include "failure.h"
 #include "image.h"
 #include "load_error.h"
+#include "static_symbol.h"
 #include "symbols.h"
 
 namespace tavix_cli {
@@ -35,6 +39,12 @@ std::vector<uint8_t> read_whole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::string hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
 bool has_trailer_magic(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z')
     return false;
@@ -53,6 +63,35 @@ void check_packed(ApplicationFile& file) {
     fault = "the carried application is damaged (its checksum differs)";
   if (!fault.empty())
     throw Failure(file.path.string() + ": " + fault);
+}
+
+constexpr const char* kNoEntry = "not a TAVIX application (it exports no tavix_elf_entry)";
+
+// Whether the entry's name is anywhere in the file: an application's
+// dynamic string table holds it.
+bool names_entry(std::span<const uint8_t> bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return text.find(tavix_elf::kEntryName) != std::string_view::npos;
+}
+
+bool exports_entry(const DynamicSymbols& symbols) {
+  return std::find(symbols.exports.begin(), symbols.exports.end(), tavix_elf::kEntryName) !=
+         symbols.exports.end();
+}
+
+// The trailer's copy of the carried file's services is outside the
+// checksum; the carrier would ask the host for the trailer's.
+void check_carried_services(const ApplicationFile& file, const tavix_elf::ElfFile& elf) {
+  uint64_t carried = 0;
+  try {
+    carried = tavix_elf::read_static_u64(elf, "tavix_app_required_services");
+  } catch (const tavix_elf::LoadError&) {
+    return;  // a stripped file: nothing to compare with
+  }
+  if (carried != file.trailer.required_services)
+    throw Failure(file.path.string() + ": the trailer is damaged (its required services " +
+                  hex(file.trailer.required_services) + " differ from the carried application's " +
+                  hex(carried) + ")");
 }
 
 // Zeroed pages the system hands out as they are touched: a layout may
@@ -113,12 +152,13 @@ ApplicationFile read_application_file(const fs::path& path) {
   const char* where = file.kind == FileKind::kPackedProgram ? "its carried application " : "";
   try {
     tavix_elf::ElfFile elf = tavix_elf::check_elf_file(file.application());
-    DynamicSymbols symbols = read_dynamic_symbols(elf);
-    bool has_entry = false;
-    for (const std::string& name : symbols.exports)
-      has_entry = has_entry || name == tavix_elf::kEntryName;
-    if (!has_entry)
-      throw tavix_elf::LoadError("is no TAVIX application (it exports no tavix_elf_entry)");
+    // An ordinary program is named as such before the loader's first
+    // objection to it (the libraries it needs).
+    if (!names_entry(file.application()) || !exports_entry(read_dynamic_symbols(elf)))
+      throw tavix_elf::LoadError(std::string(file.kind == FileKind::kPackedProgram ? "is " : "") +
+                                 kNoEntry);
+    if (file.kind == FileKind::kPackedProgram)
+      check_carried_services(file, elf);
   } catch (const tavix_elf::LoadError& error) {
     throw Failure(path.string() + ": " + where + error.what());
   }

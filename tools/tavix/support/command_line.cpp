@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
+
+#include <tavix/tavix.h>
 
 #include "failure.h"
 
@@ -19,11 +23,24 @@ bool takes_value(CLI::App* command, const std::string& word) {
   return option != nullptr && option->get_items_expected_min() > 0;
 }
 
+// CLI11 (2.1) lists unexpected words last first; these are in the order typed.
+std::string unexpected_words(const CLI::App& app) {
+  std::vector<std::string> words = app.remaining(true);
+  std::string line = words.size() > 1 ? "The following arguments were not expected:"
+                                      : "The following argument was not expected:";
+  for (const std::string& word : words)
+    line += " " + word;
+  return line;
+}
+
 }  // namespace
 
 CommandLine::CommandLine() : app_("tavix: create, build, run, pack and ship TAVIX applications") {
   app_.require_subcommand(1);
   app_.name("tavix");
+  app_.set_version_flag("--version", "tavix " TAVIX_SDK_VERSION ", API level " +
+                                         std::to_string(TAVIX_API_LEVEL) + " (a table of " +
+                                         std::to_string(TAVIX_API_SIZE) + " bytes)");
 }
 
 CLI::App* CommandLine::add(const std::string& name, const std::string& description,
@@ -83,16 +100,24 @@ int CommandLine::run(int argc, char** argv) {
     return app_.exit(help);
   } catch (const CLI::CallForAllHelp& help) {
     return app_.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app_.exit(version);
+  } catch (const CLI::ExtrasError&) {
+    return usage_error(words, unexpected_words(app_));
   } catch (const CLI::ParseError& error) {
-    std::string help = words.empty() || find_command(words[0]) == nullptr
-                           ? "tavix --help"
-                           : "tavix " + words[0] + " --help";
-    std::fprintf(stderr, "tavix: %s (see %s)\n", error.what(), help.c_str());
-    return kUsageStatus;
+    return usage_error(words, error.what());
   }
   for (const auto& [command, entry] : commands_)
     if (command->parsed())
       return run_action(command);
+  return kUsageStatus;
+}
+
+int CommandLine::usage_error(const std::vector<std::string>& words, const std::string& what) const {
+  std::string help = words.empty() || find_command(words[0]) == nullptr
+                         ? "tavix --help"
+                         : "tavix " + words[0] + " --help";
+  std::fprintf(stderr, "tavix: %s (see %s)\n", what.c_str(), help.c_str());
   return kUsageStatus;
 }
 

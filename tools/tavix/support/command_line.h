@@ -43,6 +43,8 @@ class CommandLine {
   };
   CLI::App* find_command(const std::string& word) const;
   std::vector<std::string> split_passed_on(std::vector<std::string> words);
+  // One line for a usage error, pointing to the command's help; its status.
+  int usage_error(const std::vector<std::string>& words, const std::string& what) const;
   int run_action(CLI::App* chosen);
 
   CLI::App app_;

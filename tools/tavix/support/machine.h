@@ -3,13 +3,18 @@
 #ifndef TAVIX_TOOLS_TAVIX_SUPPORT_MACHINE_H
 #define TAVIX_TOOLS_TAVIX_SUPPORT_MACHINE_H
 
+#include <string>
+
 namespace tavix_cli {
 
 // A sound card ALSA lists.
 bool has_sound_card();
 // A sound card, or a PulseAudio or PipeWire server of this user's.
 bool has_sound_device();
-// DISPLAY or WAYLAND_DISPLAY is set.
+// Whether the X server `name` (as DISPLAY gives it) takes a client within
+// a few seconds; a stale DISPLAY (an old ssh session's) names none.
+bool x_display_answers(const std::string& name);
+// An X display that answers, or WAYLAND_DISPLAY is set.
 bool has_display();
 
 }  // namespace tavix_cli

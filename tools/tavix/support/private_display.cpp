@@ -60,7 +60,7 @@ std::string read_display_number(int descriptor) {
 
 PrivateDisplay::PrivateDisplay() {
   if (!find_on_path("Xvfb"))
-    throw Failure("no X display (DISPLAY is unset) and no Xvfb to make one: apt-get install xvfb");
+    throw Failure("no X display that answers, and no Xvfb to make one: apt-get install xvfb");
   Pipe pipe;
   ProcessSpec spec;
   spec.command = {"Xvfb",     "-displayfd", std::to_string(pipe.write_end()),

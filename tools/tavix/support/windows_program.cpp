@@ -1,6 +1,9 @@
 #include "windows_program.h"
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "failure.h"
@@ -11,6 +14,21 @@ namespace tavix_cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A character no Windows file name may hold (Wine cannot open a program
+// whose path has one), if the path has one.
+std::optional<char> unnameable_on_windows(const fs::path& path) {
+  for (char c : fs::absolute(path).string())
+    if (std::string_view("\"*:<>?|\\").find(c) != std::string_view::npos ||
+        static_cast<unsigned char>(c) < 0x20)
+      return c;
+  return std::nullopt;
+}
+
+// Runs in place when Windows can name the path.
+bool runs_where_it_lies(const fs::path& program) {
+  return !unnameable_on_windows(program);
+}
 
 bool has_host_beside(const fs::path& program) {
   std::error_code error;
@@ -50,18 +68,22 @@ void pack_with_sdk(const ApplicationFile& file, const SdkLayout& sdk, const fs::
 
 fs::path windows_program_for(const ApplicationFile& file, const SdkLayout& sdk,
                              const fs::path& folder, bool graphical) {
-  if (file.kind == FileKind::kPackedProgram && has_host_beside(file.path))
+  if (file.kind == FileKind::kPackedProgram && has_host_beside(file.path) &&
+      runs_where_it_lies(file.path))
     return file.path;
   fs::path beside = file.path;
   beside += ".exe";
   if (file.kind == FileKind::kLinuxApplication && !graphical && has_host_beside(beside) &&
-      carries(beside, file))
+      runs_where_it_lies(beside) && carries(beside, file))
     return beside;
 
   fs::path host = sdk.windows_host();
   std::error_code error;
   fs::create_directories(folder, error);
   fs::path program = folder / (application_name(file.path) + ".exe");
+  if (std::optional<char> c = unnameable_on_windows(program))
+    throw Failure(program.string() + ": Windows cannot name a file with '" + std::string(1, *c) +
+                  "' in its path");
   if (file.kind == FileKind::kPackedProgram)
     copy_to(file.path, program);
   else

@@ -70,6 +70,18 @@ fs::path make_scratch(const fs::path& cache, int& lock) {
   return pattern;
 }
 
+// DISPLAY when its server answers; Wine would fail on a stale one (an old
+// ssh session's) with the host's report, so that gets a private server.
+std::string users_display() {
+  std::string name = variable("DISPLAY");
+  if (!name.empty() && !x_display_answers(name)) {
+    std::fprintf(stderr, "tavix: DISPLAY %s does not answer; using a private X server\n",
+                 name.c_str());
+    return "";
+  }
+  return name;
+}
+
 }  // namespace
 
 fs::path tavix_cache_folder() {
@@ -90,7 +102,7 @@ WineSession::WineSession(const SdkLayout& sdk, WineDisplay display) {
   try {
     make_prefix(sdk, cache);
     if (display == WineDisplay::kUsers)
-      display_ = variable("DISPLAY");
+      display_ = users_display();
     if (display_.empty()) {
       private_display_ = std::make_unique<PrivateDisplay>();
       display_ = private_display_->name();

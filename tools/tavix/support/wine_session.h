@@ -37,7 +37,7 @@ struct WindowsRun {
 std::filesystem::path tavix_cache_folder();
 
 enum class WineDisplay {
-  kUsers,    // DISPLAY when it is set, otherwise a private X server
+  kUsers,    // DISPLAY when its server answers, otherwise a private X server
   kPrivate,  // a private X server whatever DISPLAY says (nothing is shown)
 };
 
