@@ -30,7 +30,8 @@ constexpr const char* kLinuxText =
     "@NAME@ for Linux (x86-64), made with TAVIX.\n"
     "\n"
     "Run it from this folder:  ./@NAME@ [ARGUMENT...]\n"
-    "It needs SDL2 2.24 or later (Debian, Ubuntu: apt-get install libsdl2-2.0-0).\n"
+    "It needs glibc 2.35 and SDL2 2.24 or later (Debian 12 has both:\n"
+    "apt-get install libsdl2-2.0-0).\n"
     "libqorven.so beside it is the host it runs on: keep the two files together.\n";
 
 constexpr const char* kWindowsText =
@@ -75,6 +76,9 @@ fs::path staging_folder(const fs::path& output) {
 
 int bundle(const BundleOptions& options) {
   ApplicationFile file = read_application_file(options.application);
+  // The subsystem is the stub's, chosen when the file is packed.
+  if (options.graphical && file.kind == FileKind::kPackedProgram)
+    throw Failure(file.path.string() + ": is packed already: --gui needs the application file");
   SdkLayout sdk = SdkLayout::of_this_program();
   fs::path output = options.output;
   std::error_code error;

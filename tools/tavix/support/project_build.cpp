@@ -70,24 +70,26 @@ ProjectBuild project_in(const fs::path& source, bool release) {
 bool build_project(const ProjectBuild& build) {
   fs::path folder = build.folder();
   const std::string type = build.release ? "Release" : "RelWithDebInfo";
+  std::string configured = configured_type(folder);
+  std::vector<std::string> command{
+      "cmake", "-S", build.source.string(), "-B", folder.string(), "-DCMAKE_BUILD_TYPE=" + type};
+  // The first configure needs the SDK's package: without one (a tavix in a
+  // build tree) it is refused before any word of progress or any folder.
+  if (configured.empty()) {
+    fs::path package = SdkLayout::of_this_program().cmake_package();
+    command.push_back("-DTavix_DIR=" + package.string());
+    std::vector<std::string> compilers = sdk_compilers(package);
+    command.insert(command.end(), compilers.begin(), compilers.end());
+    if (find_on_path("ninja"))
+      command.insert(command.end(), {"-G", "Ninja"});
+  }
   std::error_code error;
   fs::create_directories(folder, error);
   fs::path log = folder / "tavix-build.log";
   fs::remove(log, error);
-  std::string configured = configured_type(folder);
   if (configured != type) {
     std::printf("tavix: configuring %s (%s)\n", build.source.c_str(), type.c_str());
     std::fflush(stdout);
-    std::vector<std::string> command{
-        "cmake", "-S", build.source.string(), "-B", folder.string(), "-DCMAKE_BUILD_TYPE=" + type};
-    if (configured.empty()) {
-      fs::path package = SdkLayout::of_this_program().cmake_package();
-      command.push_back("-DTavix_DIR=" + package.string());
-      std::vector<std::string> compilers = sdk_compilers(package);
-      command.insert(command.end(), compilers.begin(), compilers.end());
-      if (find_on_path("ninja"))
-        command.insert(command.end(), {"-G", "Ninja"});
-    }
     if (!step(command, log))
       return false;
   }
