@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-namespace tavix_app {
+namespace tavix::app {
 
 void join_arguments(char (&line)[kArgumentLineSize], size_t count, char* const* arguments) {
   constexpr size_t kLast = kArgumentLineSize - 1;
@@ -82,4 +82,4 @@ size_t quote_arguments(char (&line)[kArgumentLineSize], size_t count, char* cons
   return quoted;
 }
 
-}  // namespace tavix_app
+}  // namespace tavix::app

@@ -4,7 +4,7 @@
 
 #include <stddef.h>
 
-namespace tavix_app {
+namespace tavix::app {
 
 constexpr size_t kArgumentLineSize = 4096;
 
@@ -19,6 +19,6 @@ void join_arguments(char (&line)[kArgumentLineSize], size_t count, char* const* 
 // whole is left out with all that follow; returns how many went in.
 size_t quote_arguments(char (&line)[kArgumentLineSize], size_t count, char* const* arguments);
 
-}  // namespace tavix_app
+}  // namespace tavix::app
 
 #endif

@@ -69,7 +69,7 @@ void __verbose_terminate_handler() {
     static char message[1024];
     snprintf(message, sizeof message, "C++ runtime: uncaught exception of type %s%s%s\n", name,
              text != nullptr ? ": " : "", text != nullptr ? text : "");
-    tavix_app::write_message(message);
+    tavix::app::write_message(message);
   }
   abort();
 }

@@ -33,13 +33,13 @@ ThreadExceptions MainExceptions = {kMainThread, {}};
 ThreadExceptions WorkerExceptions[kRecordMask + 1];
 
 tavix_handle calling_thread() {
-  const tavix_api* api = tavix_app::Api;
+  const tavix_api* api = tavix::app::Api;
   return api != nullptr && api->thread_self != nullptr ? api->thread_self() : kMainThread;
 }
 
 }  // namespace
 
-namespace tavix_app {
+namespace tavix::app {
 
 void wait_a_little(int& spins) {
   __builtin_ia32_pause();
@@ -50,9 +50,9 @@ void wait_a_little(int& spins) {
     Api->thread_yield();
 }
 
-}  // namespace tavix_app
+}  // namespace tavix::app
 
-using tavix_app::wait_a_little;
+using tavix::app::wait_a_little;
 
 extern "C" {
 

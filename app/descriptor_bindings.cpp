@@ -21,7 +21,7 @@ bool is_console(int fd) {
 
 }  // namespace
 
-namespace tavix_app {
+namespace tavix::app {
 
 ssize_t console_write(const void* data, size_t length) {
   const char* bytes = static_cast<const char*>(data);
@@ -39,7 +39,7 @@ ssize_t console_write(const void* data, size_t length) {
   return static_cast<ssize_t>(length);
 }
 
-}  // namespace tavix_app
+}  // namespace tavix::app
 
 extern "C" {
 
@@ -48,7 +48,7 @@ __attribute__((weak)) _READ_WRITE_RETURN_TYPE write(int fd, const void* data, si
     errno = EBADF;
     return -1;
   }
-  return tavix_app::console_write(data, length);
+  return tavix::app::console_write(data, length);
 }
 
 __attribute__((weak)) _READ_WRITE_RETURN_TYPE read(int, void*, size_t) {

@@ -29,7 +29,7 @@ __attribute__((visibility("hidden"))) void* __dso_handle = &__dso_handle;
 int fflush(FILE* stream) __attribute__((weak));
 }
 
-namespace tavix_app {
+namespace tavix::app {
 
 const tavix_api* Api = nullptr;
 jmp_buf ExitTarget;
@@ -140,17 +140,17 @@ void end_run(int status) {
   longjmp(ExitTarget, 1);
 }
 
-}  // namespace tavix_app
+}  // namespace tavix::app
 
 extern "C" {
 
 void abort(void) {
-  tavix_app::fail("C++ runtime: abort\n");
+  tavix::app::fail("C++ runtime: abort\n");
 }
 
 // Weak: the standard C layer ends the run with the status instead.
 __attribute__((weak)) void _exit(int) {
-  tavix_app::fail("C++ runtime: unexpected exit\n");
+  tavix::app::fail("C++ runtime: unexpected exit\n");
 }
 
 // newlib files exit functions under no module, and start finalizes only this

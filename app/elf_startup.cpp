@@ -28,11 +28,11 @@ __attribute__((section(".data.tavix_app_interface"))) uint64_t tavix_app_api_byt
 const tavix_process_start* tavix_process_start_record = nullptr;
 
 TAVIX_CALL int32_t linux_application(const tavix_api* table) {
-  return tavix_app::start(table);
+  return tavix::app::start(table);
 }
 
 __attribute__((visibility("default"))) TAVIX_CALL int32_t tavix_elf_entry(const tavix_api* table) {
-  return tavix_app::start(table);
+  return tavix::app::start(table);
 }
 
 // Called by _start with the initial stack: argument count, then pointers.
@@ -43,10 +43,10 @@ int linux_main(const uint64_t* stack) {
   const tavix_process_start process{static_cast<int>(stack[0]), arguments,
                                     arguments + stack[0] + 1};
   tavix_process_start_record = &process;
-  char line[tavix_app::kArgumentLineSize];
-  tavix_app::join_arguments(line, stack[0], arguments);
+  char line[tavix::app::kArgumentLineSize];
+  tavix::app::join_arguments(line, stack[0], arguments);
   tavix_linux_set_arguments(line);
-  tavix_app::ProcessExit = linux_exit_process;
+  tavix::app::ProcessExit = linux_exit_process;
 
   tavix_descriptor descriptor =
       tavix_startup_descriptor(tavix_app_required_services | SERVICES_STARTUP);

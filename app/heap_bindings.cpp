@@ -5,7 +5,7 @@
 
 #include "runtime.h"
 
-using tavix_app::Api;
+using tavix::app::Api;
 
 extern "C" {
 
@@ -18,7 +18,7 @@ void* malloc(size_t size) {
 
 void free(void* block) {
   if (block != nullptr && Api->heap_free(block) != 0)
-    tavix_app::fail("C++ runtime: invalid free or heap release failure\n");
+    tavix::app::fail("C++ runtime: invalid free or heap release failure\n");
 }
 
 void* calloc(size_t count, size_t size) {

@@ -7,7 +7,7 @@
 
 #include <tavix/application.h>
 
-namespace tavix_app {
+namespace tavix::app {
 
 // The table of the running application; set by start.
 extern const tavix_api* Api;
@@ -41,6 +41,6 @@ void wait_a_little(int& spins);
 // outside loader).
 extern void (*ProcessExit)(int status) __attribute__((noreturn));
 
-}  // namespace tavix_app
+}  // namespace tavix::app
 
 #endif

@@ -5,7 +5,7 @@
 #include "runtime.h"
 
 extern "C" int gettimeofday(struct timeval* time, void*) {
-  const tavix_api* api = tavix_app::Api;
+  const tavix_api* api = tavix::app::Api;
   uint64_t nanoseconds = api->time_unix != nullptr ? api->time_unix() : 0;
   if (nanoseconds == 0) {
     errno = EIO;

@@ -17,10 +17,10 @@
 namespace {
 
 // A capture folder whose request asks for nothing to be kept.
-class QuietFolder : public tavix_capture::CaptureFolder {
+class QuietFolder : public tavix::capture::CaptureFolder {
  public:
   std::optional<std::string> read(const char*) override { return std::string("show 1\n"); }
-  std::unique_ptr<tavix_capture::OutputFile> create(const char*) override { return nullptr; }
+  std::unique_ptr<tavix::capture::OutputFile> create(const char*) override { return nullptr; }
   [[noreturn]] void end_process(int) override { std::abort(); }
 };
 
@@ -82,7 +82,7 @@ void in_host(std::function<void(const tavix_api&)> body) {
 void BM_ShowcaseFrame(benchmark::State& state) {
   in_host([&state](const tavix_api& host) {
     QuietFolder folder;
-    tavix_capture::Interposer interposer(host, folder, tavix_capture::HostKind::kLinux);
+    tavix::capture::Interposer interposer(host, folder, tavix::capture::HostKind::kLinux);
     const tavix_api& captured = *interposer.table();
     const Scene scene = make_scene(host);
     int32_t step = 0;

@@ -9,8 +9,8 @@
 
 namespace {
 
-const tavix_fast_string::Kernels& chosen() {
-  static const auto& kernels = tavix_fast_string::kernels_for(tavix_fast_string::cpu_features());
+const tavix::fast_string::Kernels& chosen() {
+  static const auto& kernels = tavix::fast_string::kernels_for(tavix::fast_string::cpu_features());
   return kernels;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // One alternate stack per thread slot, so that starting a worker allocates
 // nothing; slot 1 is the main thread's. A slot is reused only after its
 // thread has been joined.
-alignas(64) std::array<uint8_t[tavix_fault::kSignalStackSize], kThreadSlots> SignalStacks;
+alignas(64) std::array<uint8_t[tavix::fault::kSignalStackSize], kThreadSlots> SignalStacks;
 
 uint64_t reported_thread_handle() {
   return current_thread_handle();
@@ -21,16 +21,16 @@ uint64_t reported_thread_handle() {
 }  // namespace
 
 void fault_reports_install() {
-  tavix_fault::install_fault_signals({"TAVIX Linux: ", reported_thread_handle},
-                                     SignalStacks[kMainThreadSlot]);
+  tavix::fault::install_fault_signals({"TAVIX Linux: ", reported_thread_handle},
+                                      SignalStacks[kMainThreadSlot]);
 }
 
 void fault_reports_remove() {
-  tavix_fault::remove_fault_signals();
+  tavix::fault::remove_fault_signals();
 }
 
 void fault_reports_worker(uint64_t slot) {
-  tavix_fault::use_signal_stack(SignalStacks[slot]);
+  tavix::fault::use_signal_stack(SignalStacks[slot]);
 }
 
 }  // namespace qorven

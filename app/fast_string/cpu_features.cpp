@@ -4,7 +4,7 @@
 
 #include "string_kernels.h"
 
-namespace tavix_fast_string {
+namespace tavix::fast_string {
 
 namespace {
 
@@ -37,4 +37,4 @@ CpuFeatures cpu_features() {
   return features;
 }
 
-}  // namespace tavix_fast_string
+}  // namespace tavix::fast_string

@@ -13,7 +13,7 @@
 
 #include "string_kernels.h"
 
-namespace tavix_fast_string {
+namespace tavix::fast_string {
 namespace {
 
 typedef uint64_t Unaligned64 __attribute__((may_alias, aligned(1)));
@@ -307,6 +307,6 @@ constexpr Kernels kernels_of() {
 }
 
 }  // namespace
-}  // namespace tavix_fast_string
+}  // namespace tavix::fast_string
 
 #endif

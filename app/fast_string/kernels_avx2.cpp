@@ -2,7 +2,7 @@
 // used only where the processor has it).
 #include "kernels.h"
 
-namespace tavix_fast_string {
+namespace tavix::fast_string {
 
 namespace {
 
@@ -31,4 +31,4 @@ struct Avx2 {
 
 constinit const Kernels kAvx2Kernels = kernels_of<Avx2>();
 
-}  // namespace tavix_fast_string
+}  // namespace tavix::fast_string

@@ -1,7 +1,7 @@
 // The kernels on 16-byte SSE2 vectors.
 #include "kernels.h"
 
-namespace tavix_fast_string {
+namespace tavix::fast_string {
 
 namespace {
 
@@ -28,4 +28,4 @@ struct Sse2 {
 
 constinit const Kernels kSse2Kernels = kernels_of<Sse2>();
 
-}  // namespace tavix_fast_string
+}  // namespace tavix::fast_string

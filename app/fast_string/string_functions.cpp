@@ -7,7 +7,7 @@
 
 namespace {
 
-using tavix_fast_string::Kernels;
+using tavix::fast_string::Kernels;
 
 const Kernels* Chosen = nullptr;
 
@@ -15,7 +15,7 @@ const Kernels& kernels() {
   // Threads that race here choose the same set.
   const Kernels* chosen = __atomic_load_n(&Chosen, __ATOMIC_RELAXED);
   if (chosen == nullptr) {
-    chosen = &tavix_fast_string::kernels_for(tavix_fast_string::cpu_features());
+    chosen = &tavix::fast_string::kernels_for(tavix::fast_string::cpu_features());
     __atomic_store_n(&Chosen, chosen, __ATOMIC_RELAXED);
   }
   return *chosen;
@@ -26,8 +26,8 @@ const Kernels& kernels() {
 bool moved_here(void* destination, const void* source, size_t length) {
   if (length >= 16)
     return false;
-  tavix_fast_string::move_under_16(static_cast<unsigned char*>(destination),
-                                   static_cast<const unsigned char*>(source), length);
+  tavix::fast_string::move_under_16(static_cast<unsigned char*>(destination),
+                                    static_cast<const unsigned char*>(source), length);
   return true;
 }
 

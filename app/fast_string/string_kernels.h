@@ -6,7 +6,7 @@
 
 #include <stddef.h>
 
-namespace tavix_fast_string {
+namespace tavix::fast_string {
 
 struct Kernels {
   void* (*copy)(void* destination, const void* source, size_t length);
@@ -33,6 +33,6 @@ CpuFeatures cpu_features();
 // The best set for the processor.
 const Kernels& kernels_for(const CpuFeatures& features);
 
-}  // namespace tavix_fast_string
+}  // namespace tavix::fast_string
 
 #endif

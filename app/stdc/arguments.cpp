@@ -15,7 +15,7 @@ char ProgramName[] = "program";
 void* allocated(size_t size) {
   void* block = malloc(size);
   if (block == nullptr)
-    tavix_app::fail("C++ runtime: out of memory for the arguments\n");
+    tavix::app::fail("C++ runtime: out of memory for the arguments\n");
   return block;
 }
 
@@ -31,7 +31,7 @@ extern "C" char** tavix_stdc_arguments(const char* line, int* count) {
   auto* storage = static_cast<char*>(allocated(length + 1));
   auto* vector = static_cast<char**>(allocated((capacity + 2) * sizeof(char*)));
   vector[0] = ProgramName;
-  size_t split = tavix_stdc::split_command_line(line, storage, vector + 1, capacity);
+  size_t split = tavix::stdc::split_command_line(line, storage, vector + 1, capacity);
   vector[split + 1] = nullptr;
   *count = static_cast<int>(split + 1);
   return vector;

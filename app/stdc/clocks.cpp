@@ -6,10 +6,10 @@
 #include "clocks.h"
 #include "layer.h"
 
-using tavix_app::Api;
-using namespace tavix_stdc;
+using tavix::app::Api;
+using namespace tavix::stdc;
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 bool clock_nanoseconds(clockid_t clock, uint64_t& nanoseconds) {
   if (clock == CLOCK_REALTIME)
@@ -21,7 +21,7 @@ bool clock_nanoseconds(clockid_t clock, uint64_t& nanoseconds) {
   return true;
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <time.h>
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 constexpr uint64_t kNanosecondsPerSecond = 1000000000u;
 
@@ -16,6 +16,6 @@ bool clock_nanoseconds(clockid_t clock, uint64_t& nanoseconds);
 // Sleeps at least `nanoseconds`, letting other threads run meanwhile.
 void sleep_nanoseconds(uint64_t nanoseconds);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -58,4 +58,4 @@ size_t split_command_line(const char* line, char* storage, char** arguments, siz
   }
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc

@@ -7,7 +7,7 @@
 
 #include <stddef.h>
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 // Splits `line` into its arguments: blanks and tabs separate them outside
 // double quotes; a double quote turns quoting on or off, and inside quotes
@@ -19,6 +19,6 @@ namespace tavix_stdc {
 // many arguments the line holds.
 size_t split_command_line(const char* line, char* storage, char** arguments, size_t capacity);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

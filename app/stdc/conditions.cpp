@@ -9,7 +9,7 @@
 #include "record_table.h"
 #include "thread_gate.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -88,9 +88,9 @@ int wake(pthread_cond_t* word) {
 
 }  // namespace
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
-using namespace tavix_stdc;
+using namespace tavix::stdc;
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 
 #include "layer.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -39,10 +39,10 @@ ssize_t console_write(const void* data, size_t length) {
     }
     memcpy(piece, bytes + written, size);
     piece[size] = '\0';
-    tavix_app::Api->text_write(piece);
+    tavix::app::Api->text_write(piece);
     written += size;
   }
   return static_cast<ssize_t>(length);
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc

@@ -8,7 +8,7 @@
 
 #include "layer.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 // The host's streams need a seek between a write and a read that follows
 // it, or the other way round; the layer puts it in when the direction turns.
@@ -44,6 +44,6 @@ bool input_read_in_blocks();
 // Puts the stream's direction to `next`, seeking where it turns.
 void turn_to(OpenFile& file, Transfer next);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

@@ -13,9 +13,9 @@
 
 #include "descriptor_table.h"
 
-using tavix_app::Api;
+using tavix::app::Api;
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -170,9 +170,9 @@ void descriptors_remove_temporary() {
   }
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
-using namespace tavix_stdc;
+using namespace tavix::stdc;
 
 extern "C" {
 

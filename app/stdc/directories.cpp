@@ -6,8 +6,8 @@
 
 #include "layer.h"
 
-using tavix_app::Api;
-using namespace tavix_stdc;
+using tavix::app::Api;
+using namespace tavix::stdc;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -70,4 +70,4 @@ int error_from_host(uint64_t value) {
   return look_up(kLinuxErrors, value);
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 // newlib's numbers for the errors a file or path call can end in (this file
 // is also built natively for its tests, so it names them itself).
@@ -41,6 +41,6 @@ enum NewlibError : int {
 // 0 and values no table knows give EIO, since the call did fail.
 int error_from_host(uint64_t value);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

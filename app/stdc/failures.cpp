@@ -5,7 +5,7 @@
 #include "error_numbers.h"
 #include "layer.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 static_assert(kNoEntry == ENOENT && kNotDirectory == ENOTDIR && kNameTooLong == ENAMETOOLONG &&
                   kNotSupported == ENOSYS && kOperationNotSupported == EOPNOTSUPP &&
@@ -19,7 +19,7 @@ int fail_with(int error) {
 }
 
 int fail_with_last_error() {
-  return fail_with(error_from_host(tavix_app::Api->fs_last_error()));
+  return fail_with(error_from_host(tavix::app::Api->fs_last_error()));
 }
 
 bool path_acceptable(const char* path) {
@@ -54,7 +54,7 @@ bool runs_through_file(const char* path) {
     memcpy(prefix, path, i);
     prefix[i] = '\0';
     path_entry entry;
-    if (tavix_app::Api->fs_stat_path(prefix, &entry) == EFI_SUCCESS && entry.directory == 0)
+    if (tavix::app::Api->fs_stat_path(prefix, &entry) == EFI_SUCCESS && entry.directory == 0)
       return true;
   }
   return false;
@@ -68,4 +68,4 @@ int fail_with_path_status(const char* path, uint64_t status) {
   return fail_with(error_from_host(status));
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc

@@ -8,7 +8,7 @@
 
 #include "runtime.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 // The host names no path longer, and a path entry holds no longer name.
 constexpr size_t kPathMax = 4096;
@@ -54,6 +54,6 @@ bool threads_started();
 // of a run, which closes no stream unless it ends in exit.
 void descriptors_remove_temporary();
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

@@ -9,7 +9,7 @@
 #include "record_table.h"
 #include "thread_gate.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -81,9 +81,9 @@ bool mutex_take(MutexRecord& mutex, tavix_handle self, uint32_t depth) {
   return woken;
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
-using namespace tavix_stdc;
+using namespace tavix::stdc;
 
 extern "C" {
 

@@ -6,7 +6,7 @@
 
 #include "layer.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 struct MutexRecord {
   bool used;
@@ -28,6 +28,6 @@ uint32_t mutex_release(MutexRecord& mutex);
 // `depth`; false when the host ended the wait.
 bool mutex_take(MutexRecord& mutex, tavix_handle self, uint32_t depth);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

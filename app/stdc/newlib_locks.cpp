@@ -1,7 +1,7 @@
 // newlib's locks (its streams, atexit list, environment): newlib is built
 // with retargetable locking and calls these. They are held briefly and
 // never across a wait in the host, so a waiter spins and offers its turn
-// (tavix_app::wait_a_little); each is recursive, which serves newlib's
+// (tavix::app::wait_a_little); each is recursive, which serves newlib's
 // plain locks as well.
 #include <stdlib.h>
 #include <sys/lock.h>
@@ -47,7 +47,7 @@ void take(__lock* lock, tavix_handle caller) {
 // printf twice as slow). The lock is left as the other path leaves it, so
 // that a thread started while the main thread holds it waits.
 bool alone() {
-  return !tavix_stdc::threads_started();
+  return !tavix::stdc::threads_started();
 }
 
 void acquire(__lock* lock) {
@@ -58,19 +58,19 @@ void acquire(__lock* lock) {
     }
     return;
   }
-  tavix_handle caller = tavix_app::Api->thread_self();
+  tavix_handle caller = tavix::app::Api->thread_self();
   if (deepened(lock, caller))
     return;
   int spins = 0;
   while (__atomic_exchange_n(&lock->word, 1, __ATOMIC_ACQUIRE) != 0) {
     while (__atomic_load_n(&lock->word, __ATOMIC_RELAXED) != 0)
-      tavix_app::wait_a_little(spins);
+      tavix::app::wait_a_little(spins);
   }
   take(lock, caller);
 }
 
 int try_acquire(__lock* lock) {
-  tavix_handle caller = alone() ? kMainThread : tavix_app::Api->thread_self();
+  tavix_handle caller = alone() ? kMainThread : tavix::app::Api->thread_self();
   if (deepened(lock, caller))
     return 0;
   if (__atomic_exchange_n(&lock->word, 1, __ATOMIC_ACQUIRE) != 0)

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -65,4 +65,4 @@ bool absolute_path(const char* base, const char* path, char* out, size_t size) {
   return append_names(rest, out, root, length, size);
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 // "/..." or "\...", and a drive's "C:/..." or "C:\...".
 bool path_is_absolute(const char* path);
@@ -16,6 +16,6 @@ bool path_is_absolute(const char* path);
 // kept. False when the result does not fit in `size` bytes.
 bool absolute_path(const char* base, const char* path, char* out, size_t size);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

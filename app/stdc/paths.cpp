@@ -8,10 +8,10 @@
 
 #include "layer.h"
 
-using tavix_app::Api;
-using namespace tavix_stdc;
+using tavix::app::Api;
+using namespace tavix::stdc;
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 int directory_or_file(const char* path) {
   path_entry entry;
@@ -32,7 +32,7 @@ bool acceptable_directory(const char* path) {
   return kind == 1;
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 namespace {
 

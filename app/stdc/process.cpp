@@ -11,7 +11,7 @@ namespace {
 uint64_t RunStart = 0;
 
 __attribute__((constructor)) void note_run_start() {
-  RunStart = tavix_app::Api->time_ns();
+  RunStart = tavix::app::Api->time_ns();
 }
 
 constexpr uint64_t kNanosecondsPerTick = 1000000000u / CLOCKS_PER_SEC;
@@ -22,11 +22,11 @@ extern "C" {
 
 // exit() has run the exit functions and flushed stdio by now.
 void _exit(int status) {
-  tavix_app::end_run(status);
+  tavix::app::end_run(status);
 }
 
 clock_t times(struct tms* record) {
-  auto ticks = static_cast<clock_t>((tavix_app::Api->time_ns() - RunStart) / kNanosecondsPerTick);
+  auto ticks = static_cast<clock_t>((tavix::app::Api->time_ns() - RunStart) / kNanosecondsPerTick);
   *record = tms{ticks, 0, 0, 0};
   return ticks;
 }

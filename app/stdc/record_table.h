@@ -8,7 +8,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 // Record has a `bool used` that is false in a zero-filled record.
 template <typename Record, uint32_t kCount>
@@ -51,6 +51,6 @@ class RecordTable {
   uint32_t next_ = 0;
 };
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

@@ -10,10 +10,10 @@
 #include "clocks.h"
 #include "layer.h"
 
-using tavix_app::Api;
-using namespace tavix_stdc;
+using tavix::app::Api;
+using namespace tavix::stdc;
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -56,7 +56,7 @@ void sleep_nanoseconds(uint64_t nanoseconds) {
     sleep_milliseconds_rounded_up(nanoseconds - (now - start));
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 extern "C" {
 

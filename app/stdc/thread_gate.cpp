@@ -2,9 +2,9 @@
 
 #include "clocks.h"
 
-using tavix_app::Api;
+using tavix::app::Api;
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool deadline_passed(clockid_t clock, const timespec& deadline) {
          (seconds == wanted_seconds && nanoseconds >= static_cast<uint64_t>(deadline.tv_nsec));
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc

@@ -13,7 +13,7 @@
 
 #include "layer.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 enum class Wake : uint8_t {
   kMutexReleased,       // some mutex became free
@@ -42,6 +42,6 @@ tavix_handle current_handle();
 bool deadline_passed(clockid_t clock, const timespec& deadline);
 bool valid_deadline(const timespec* deadline);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

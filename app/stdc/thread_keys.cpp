@@ -6,7 +6,7 @@
 #include "thread_gate.h"
 #include "thread_records.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -40,9 +40,9 @@ void run_key_destructors(ThreadRecord& record) {
   }
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
-using namespace tavix_stdc;
+using namespace tavix::stdc;
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 
 #include "layer.h"
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 constexpr unsigned kKeyCount = PTHREAD_KEYS_MAX;
 
@@ -38,6 +38,6 @@ void run_key_destructors(ThreadRecord& record);
 // With the gate held: clears every thread's value of `key` (threads.cpp).
 void clear_key(unsigned key);
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
 #endif

@@ -11,9 +11,9 @@
 #include "thread_gate.h"
 #include "thread_records.h"
 
-using tavix_app::Api;
+using tavix::app::Api;
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -162,9 +162,9 @@ void clear_key(unsigned key) {
       record->values[key] = nullptr;
 }
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
-using namespace tavix_stdc;
+using namespace tavix::stdc;
 
 extern "C" {
 
@@ -311,7 +311,7 @@ void pthread_exit(void* result) {
     exit(0);
   }
   if (record == nullptr || !record->exit_armed)
-    tavix_app::fail("C++ runtime: pthread_exit in a thread pthread_create did not start\n");
+    tavix::app::fail("C++ runtime: pthread_exit in a thread pthread_create did not start\n");
   record->result = result;
   longjmp(record->exit_target, 1);
 }

@@ -9,9 +9,9 @@
 
 #include "descriptor_table.h"
 
-using tavix_app::Api;
+using tavix::app::Api;
 
-namespace tavix_stdc {
+namespace tavix::stdc {
 
 namespace {
 
@@ -137,20 +137,20 @@ ssize_t at_offset(int fd, Buffer buffer, size_t length, off_t offset, Transfer t
   int64_t position = Api->fs_tell(file->handle);
   if (position < 0 || Api->fs_seek(file->handle, offset, SEEK_SET) != 0)
     return fail_with_last_error();
-  file->last = tavix_stdc::Transfer::kNone;
+  file->last = tavix::stdc::Transfer::kNone;
   ssize_t result = transfer(*file, buffer, length);
   int saved = errno;
   Api->fs_seek(file->handle, position, SEEK_SET);
-  file->last = tavix_stdc::Transfer::kNone;
+  file->last = tavix::stdc::Transfer::kNone;
   errno = saved;
   return result;
 }
 
 }  // namespace
 
-}  // namespace tavix_stdc
+}  // namespace tavix::stdc
 
-using namespace tavix_stdc;
+using namespace tavix::stdc;
 
 extern "C" {
 

@@ -10,7 +10,7 @@
 
 #include "layer.h"
 
-using namespace tavix_stdc;
+using namespace tavix::stdc;
 
 extern "C" {
 

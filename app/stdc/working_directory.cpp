@@ -12,8 +12,8 @@
 #include "path_text.h"
 #include "process_start.h"
 
-using tavix_app::Api;
-using namespace tavix_stdc;
+using tavix::app::Api;
+using namespace tavix::stdc;
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace {
 std::vector<std::string> split(const std::string& line) {
   std::vector<char> storage(line.size() + 1);
   std::vector<char*> arguments(line.size() / 2 + 1);
-  size_t count = tavix_stdc::split_command_line(line.c_str(), storage.data(), arguments.data(),
-                                                arguments.size());
+  size_t count = tavix::stdc::split_command_line(line.c_str(), storage.data(), arguments.data(),
+                                                 arguments.size());
   EXPECT_LE(count, arguments.size());
   return {arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(count)};
 }
@@ -68,8 +68,8 @@ TEST(QuoteArguments, SplitGivesEveryArgumentBack) {
   std::vector<char*> vector = {const_cast<char*>("program")};
   for (std::string& argument : awkward)
     vector.push_back(argument.data());
-  char line[tavix_app::kArgumentLineSize];
-  EXPECT_EQ(tavix_app::quote_arguments(line, vector.size(), vector.data()), awkward.size());
+  char line[tavix::app::kArgumentLineSize];
+  EXPECT_EQ(tavix::app::quote_arguments(line, vector.size(), vector.data()), awkward.size());
   EXPECT_EQ(split(line), awkward);
 }
 
@@ -80,8 +80,8 @@ TEST(QuoteArguments, LeavesOutWhatDoesNotFitWhole) {
   std::string too_long = std::string(200, 'b') + " c";
   std::vector<char*> vector = {const_cast<char*>("program"), fits.data(), too_long.data(),
                                const_cast<char*>("d")};
-  char line[tavix_app::kArgumentLineSize];
-  EXPECT_EQ(tavix_app::quote_arguments(line, vector.size(), vector.data()), 1u);
+  char line[tavix::app::kArgumentLineSize];
+  EXPECT_EQ(tavix::app::quote_arguments(line, vector.size(), vector.data()), 1u);
   EXPECT_EQ(std::string(line), fits);
 }
 

@@ -18,7 +18,7 @@ struct Case {
 class ErrorFromHost : public testing::TestWithParam<Case> {};
 
 TEST_P(ErrorFromHost, GivesNewlibsNumber) {
-  EXPECT_EQ(tavix_stdc::error_from_host(GetParam().host_value), GetParam().expected);
+  EXPECT_EQ(tavix::stdc::error_from_host(GetParam().host_value), GetParam().expected);
 }
 
 // newlib's own numbers, written out so that a slip in the names shows.

@@ -19,7 +19,7 @@ class AbsolutePath : public testing::TestWithParam<PathCase> {};
 
 TEST_P(AbsolutePath, ResolvesByName) {
   char out[24];
-  bool fits = tavix_stdc::absolute_path(GetParam().base, GetParam().path, out, sizeof out);
+  bool fits = tavix::stdc::absolute_path(GetParam().base, GetParam().path, out, sizeof out);
   ASSERT_EQ(fits, GetParam().expected != nullptr);
   if (fits) {
     EXPECT_EQ(std::string(out), GetParam().expected);
@@ -39,13 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.what); });
 
 TEST(PathIsAbsolute, KnowsBothHostsForms) {
-  EXPECT_TRUE(tavix_stdc::path_is_absolute("/x"));
-  EXPECT_TRUE(tavix_stdc::path_is_absolute("\\x"));
-  EXPECT_TRUE(tavix_stdc::path_is_absolute("C:\\x"));
-  EXPECT_TRUE(tavix_stdc::path_is_absolute("z:/"));
-  EXPECT_FALSE(tavix_stdc::path_is_absolute("C:x"));
-  EXPECT_FALSE(tavix_stdc::path_is_absolute("x/y"));
-  EXPECT_FALSE(tavix_stdc::path_is_absolute(""));
+  EXPECT_TRUE(tavix::stdc::path_is_absolute("/x"));
+  EXPECT_TRUE(tavix::stdc::path_is_absolute("\\x"));
+  EXPECT_TRUE(tavix::stdc::path_is_absolute("C:\\x"));
+  EXPECT_TRUE(tavix::stdc::path_is_absolute("z:/"));
+  EXPECT_FALSE(tavix::stdc::path_is_absolute("C:x"));
+  EXPECT_FALSE(tavix::stdc::path_is_absolute("x/y"));
+  EXPECT_FALSE(tavix::stdc::path_is_absolute(""));
 }
 
 }  // namespace

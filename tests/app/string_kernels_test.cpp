@@ -22,7 +22,7 @@ char* newlib_strchr(const char*, int);
 
 namespace {
 
-using tavix_fast_string::Kernels;
+using tavix::fast_string::Kernels;
 
 constexpr size_t kLongest = 300;
 constexpr size_t kAlignments = 64;
@@ -38,7 +38,7 @@ struct KernelSet {
 class StringKernels : public testing::TestWithParam<KernelSet> {
  protected:
   void SetUp() override {
-    if (GetParam().needs_avx2 && !tavix_fast_string::cpu_features().avx2)
+    if (GetParam().needs_avx2 && !tavix::fast_string::cpu_features().avx2)
       GTEST_SKIP() << "the processor has no AVX2";
   }
   const Kernels& kernels() const { return *GetParam().kernels; }
@@ -201,11 +201,10 @@ TEST_P(StringKernels, NothingReadsOrWritesPastThePage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, StringKernels,
-                         testing::Values(KernelSet{"sse2", &tavix_fast_string::kSse2Kernels, false},
-                                         KernelSet{"avx2", &tavix_fast_string::kAvx2Kernels, true}),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sets, StringKernels,
+    testing::Values(KernelSet{"sse2", &tavix::fast_string::kSse2Kernels, false},
+                    KernelSet{"avx2", &tavix::fast_string::kAvx2Kernels, true}),
+    [](const testing::TestParamInfo<KernelSet>& info) { return info.param.name; });
 
 }  // namespace

@@ -32,7 +32,7 @@ if(NOT TAVIX_SANITIZE)
   add_test(NAME app_crash.gdb_main
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gdb_backtrace.sh
                    ${TAVIX_PROBE_HOST_DIR}/probe_crash_debug null_write crash_null_write
-                   caller_null_write tavix_cpp_main "tavix_app::start" linux_application TavixRun
+                   caller_null_write tavix_cpp_main "tavix::app::start" linux_application TavixRun
                    linux_main _start)
   add_test(NAME app_crash.gdb_worker
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gdb_backtrace.sh

@@ -51,20 +51,20 @@ class Pages {
 // What a host would run: true if the file was accepted.
 bool prepare(const Bytes& bytes, std::string& refusal) {
   try {
-    tavix_elf::ElfFile file = tavix_elf::check_elf_file(bytes);
-    tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
+    tavix::elf::ElfFile file = tavix::elf::check_elf_file(bytes);
+    tavix::elf::ImageLayout layout = tavix::elf::image_layout(file);
     Pages pages(layout.size());
     if (pages.data() == nullptr)
       return false;
     uint64_t import = reinterpret_cast<uint64_t>(&refusal);
-    tavix_elf::PreparedApplication prepared = tavix_elf::prepare_application(
+    tavix::elf::PreparedApplication prepared = tavix::elf::prepare_application(
         file, layout, pages.data(), [import](std::string_view) { return import; });
     uint64_t start = reinterpret_cast<uint64_t>(pages.data());
     EXPECT_TRUE(prepared.entry >= start && prepared.entry < start + layout.size());
-    for (const tavix_elf::PageProtection& run : prepared.protections)
+    for (const tavix::elf::PageProtection& run : prepared.protections)
       EXPECT_TRUE(run.start >= start && run.end <= start + layout.size() && run.start <= run.end);
     return true;
-  } catch (const tavix_elf::LoadError& error) {
+  } catch (const tavix::elf::LoadError& error) {
     refusal = error.what();
     return false;
   }
@@ -113,8 +113,8 @@ TEST(ElfMutation, DamagedCopiesAreRefusedOrPrepared) {
 TEST(ElfMutation, CopiesCutInsideTheSegmentsAreRefused) {
   const Bytes example = example_bytes();
   uint64_t data_end = 0;
-  for (const tavix_elf::ProgramHeader& segment : tavix_elf::check_elf_file(example).segments)
-    if (segment.p_type == tavix_elf::kSegmentLoad)
+  for (const tavix::elf::ProgramHeader& segment : tavix::elf::check_elf_file(example).segments)
+    if (segment.p_type == tavix::elf::kSegmentLoad)
       data_end = std::max(data_end, segment.p_offset + segment.p_filesz);
   for (uint64_t length = 0; length < data_end; length += length < 4096 ? 1 : 997) {
     Bytes cut(example.begin(), example.begin() + static_cast<long>(length));
@@ -128,17 +128,17 @@ TEST(ElfMutation, CopiesCutInsideTheSegmentsAreRefused) {
 // be unmapped, so such a file is refused rather than run into a fault.
 TEST(ElfMutation, ALoadableSegmentTurnedIntoAnotherTypeIsRefused) {
   const Bytes example = example_bytes();
-  const tavix_elf::ElfFile file = tavix_elf::check_elf_file(example);
+  const tavix::elf::ElfFile file = tavix::elf::check_elf_file(example);
   uint64_t header_offset = 0;
   std::memcpy(&header_offset, example.data() + 32, sizeof header_offset);
   int loads = 0;
   for (size_t index = 0; index < file.segments.size(); ++index) {
-    if (file.segments[index].p_type != tavix_elf::kSegmentLoad)
+    if (file.segments[index].p_type != tavix::elf::kSegmentLoad)
       continue;
     ++loads;
     for (uint32_t type : {0u /* PT_NULL */, 4u /* PT_NOTE */}) {
       Bytes changed = example;
-      std::memcpy(changed.data() + header_offset + index * sizeof(tavix_elf::ProgramHeader), &type,
+      std::memcpy(changed.data() + header_offset + index * sizeof(tavix::elf::ProgramHeader), &type,
                   sizeof type);
       std::string refusal;
       EXPECT_FALSE(prepare(changed, refusal)) << "segment " << index << " made type " << type;

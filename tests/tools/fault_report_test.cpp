@@ -9,7 +9,7 @@
 
 #include "fault_report.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 // The fake program: code at [kCode, kCode + 0x1000), where a frame's caller
@@ -122,4 +122,4 @@ TEST(FaultReport, HeadingNamesTheFaultAddressAndThread) {
 }
 
 }  // namespace
-}  // namespace tavix_fault
+}  // namespace tavix::fault

@@ -9,7 +9,7 @@
 
 #include "frame_step.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 // Tables with absolute 8-byte pointers, code alignment 1, data alignment
@@ -137,4 +137,4 @@ TEST(FrameRules, AddressOutsideEveryEntryHasNoRules) {
 }
 
 }  // namespace
-}  // namespace tavix_fault
+}  // namespace tavix::fault

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 constexpr uint64_t kNanosecondsPerSecond = 1000000000;
@@ -145,4 +145,4 @@ bool AudioTap::kept_all() const {
   return Tap.kept_all;
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

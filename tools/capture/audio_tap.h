@@ -13,7 +13,7 @@
 
 #include "capture_folder.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 // The virtual device's queue, the hosts' own.
 inline constexpr uint64_t kAudioQueueFrames = 16384;
@@ -36,6 +36,6 @@ class AudioTap {
   bool kept_all() const;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

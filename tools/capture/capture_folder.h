@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 class OutputFile {
  public:
@@ -35,6 +35,6 @@ class CaptureFolder {
   [[noreturn]] virtual void end_process(int code) = 0;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

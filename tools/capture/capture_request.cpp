@@ -6,7 +6,7 @@
 
 #include "slot_families.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 std::optional<uint64_t> whole_number(std::string_view text) {
@@ -144,4 +144,4 @@ std::string format_request(const CaptureRequest& request) {
   return text;
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

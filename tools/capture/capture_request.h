@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 struct FrameRange {
   uint64_t first = 0;
@@ -68,6 +68,6 @@ inline constexpr char kResultFile[] = "result";
 // capturing carrier.
 inline constexpr char kCaptureVariable[] = "TAVIX_CAPTURE";
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "host_common/framebuffer.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 namespace fb = qorven::fb;
@@ -82,4 +82,4 @@ bool FrameMirror::lost_track() const {
   return LostTrack;
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

@@ -11,7 +11,7 @@
 
 #include <tavix/tavix.h>
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 class FrameMirror {
  public:
@@ -38,6 +38,6 @@ class FrameMirror {
   bool ready_;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 constexpr std::array<char, 4> kMagic = {'T', 'V', 'X', 'F'};
@@ -71,4 +71,4 @@ bool FrameStreamReader::next(Frame& frame) {
   return true;
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

@@ -14,7 +14,7 @@
 
 #include "capture_folder.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 inline constexpr uint32_t kFrameWidth = TAVIX_DISPLAY_WIDTH;
 inline constexpr uint32_t kFrameHeight = TAVIX_DISPLAY_HEIGHT;
@@ -54,6 +54,6 @@ class FrameStreamReader {
   std::vector<uint32_t> current_;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -1,6 +1,6 @@
 #include "input_recorder.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 struct EdgeKinds {
@@ -112,4 +112,4 @@ std::vector<InputEvent> InputRecorder::flush_text() {
   return out;
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

@@ -13,7 +13,7 @@
 
 #include "input_script.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 class InputRecorder {
  public:
@@ -38,6 +38,6 @@ class InputRecorder {
   uint64_t text_frame_ = 0;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

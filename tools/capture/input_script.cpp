@@ -7,7 +7,7 @@
 
 #include "key_names.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 struct EventName {
@@ -330,4 +330,4 @@ std::string format_event(const InputEvent& event) {
   return line + '\n';
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

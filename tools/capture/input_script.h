@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 enum class EventKind {
   kKeyDown,        // down KEY
@@ -64,6 +64,6 @@ std::vector<InputEvent> parse_script(std::string_view text);
 // back as the same event.
 std::string format_event(const InputEvent& event);
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -16,7 +16,7 @@
 #include "slot_trace.h"
 #include "virtual_clock.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 struct Interposer::State {
   const tavix_api* host = nullptr;
@@ -269,4 +269,4 @@ int32_t Interposer::finish(int32_t code) {
   return code;
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

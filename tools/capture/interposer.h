@@ -12,7 +12,7 @@
 
 #include "capture_folder.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 enum class HostKind { kLinux, kWindows };
 
@@ -38,6 +38,6 @@ class Interposer {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <tavix/keys.h>
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 struct NamedKey {
@@ -179,4 +179,4 @@ std::string_view button_name(uint8_t bit) {
   return {};
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

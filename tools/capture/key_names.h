@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 // The HID usage code of a key name, or of USAGE_N (N 1 to 255) for a key
 // the header does not name; nothing for anything else.
@@ -21,6 +21,6 @@ std::optional<uint8_t> button_bit(std::string_view name);
 // The name of one button bit; empty for anything else.
 std::string_view button_name(uint8_t bit);
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -3,7 +3,7 @@
 #include "host_common/input_chars.h"
 #include "host_common/input_state.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 namespace input = qorven::input;
 
@@ -60,4 +60,4 @@ void ScriptedInput::deliver(tavix_api& table, const InputEvent& event) {
   }
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

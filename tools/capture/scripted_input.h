@@ -13,7 +13,7 @@
 
 #include "input_script.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 class ScriptedInput {
  public:
@@ -33,6 +33,6 @@ class ScriptedInput {
   size_t next_ = 0;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

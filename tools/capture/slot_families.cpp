@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 struct NamedFamily {
@@ -70,4 +70,4 @@ std::string family_names() {
   return format_families(kAllFamilies);
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

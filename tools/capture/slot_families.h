@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 enum SlotFamily : uint32_t {
   kFamilyConsole = 1u << 0,    // text_write, text_style
@@ -33,6 +33,6 @@ std::string format_families(uint32_t mask);
 // Every family name, comma-separated, for help texts.
 std::string family_names();
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -10,7 +10,7 @@
 
 #include "slot_families.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 // Every function slot: its name, family, how each argument reads and how
@@ -280,4 +280,4 @@ void SlotTrace::install(tavix_api& table) {
 #undef TAVIX_TRACE_SLOT
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

@@ -10,7 +10,7 @@
 
 #include "capture_folder.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 class SlotTrace {
  public:
@@ -29,6 +29,6 @@ class SlotTrace {
   uint32_t families_;
 };
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

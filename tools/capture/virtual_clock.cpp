@@ -1,6 +1,6 @@
 #include "virtual_clock.h"
 
-namespace tavix_capture {
+namespace tavix::capture {
 namespace {
 
 VirtualClock* Clock = nullptr;
@@ -75,4 +75,4 @@ date_time calendar_time(uint64_t unix_nanoseconds) {
   return out;
 }
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture

@@ -10,7 +10,7 @@
 
 #include <tavix/tavix.h>
 
-namespace tavix_capture {
+namespace tavix::capture {
 
 class VirtualClock {
  public:
@@ -40,6 +40,6 @@ class VirtualClock {
 // The UTC calendar fields of a time in nanoseconds since 1970.
 date_time calendar_time(uint64_t unix_nanoseconds);
 
-}  // namespace tavix_capture
+}  // namespace tavix::capture
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "load_error.h"
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 TavixRunFunction load_host(const std::wstring& program_path) {
   // Beside the program only: a qorven.dll elsewhere on the search path is
@@ -13,12 +13,12 @@ TavixRunFunction load_host(const std::wstring& program_path) {
   HMODULE host =
       LoadLibraryExW((folder + L"qorven.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (host == nullptr)
-    throw tavix_elf::LoadError("cannot load qorven.dll from the program's folder (Win32 error " +
-                               std::to_string(GetLastError()) + ")");
+    throw tavix::elf::LoadError("cannot load qorven.dll from the program's folder (Win32 error " +
+                                std::to_string(GetLastError()) + ")");
   FARPROC run = GetProcAddress(host, "TavixRun");
   if (run == nullptr)
-    throw tavix_elf::LoadError("qorven.dll does not export TavixRun");
+    throw tavix::elf::LoadError("qorven.dll does not export TavixRun");
   return reinterpret_cast<TavixRunFunction>(reinterpret_cast<void*>(run));
 }
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier

@@ -6,13 +6,13 @@
 
 #include <tavix/tavix.h>
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 using TavixRunFunction = TAVIX_CALL int32_t (*)(tavix_entry, const tavix_descriptor*);
 
 // TavixRun of the qorven.dll beside program_path; throws LoadError.
 TavixRunFunction load_host(const std::wstring& program_path);
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier
 
 #endif

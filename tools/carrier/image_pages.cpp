@@ -7,13 +7,13 @@
 
 #include "load_error.h"
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 namespace {
 
-using tavix_elf::kFlagExecute;
-using tavix_elf::kFlagRead;
-using tavix_elf::kFlagWrite;
-using tavix_elf::LoadError;
+using tavix::elf::kFlagExecute;
+using tavix::elf::kFlagRead;
+using tavix::elf::kFlagWrite;
+using tavix::elf::LoadError;
 
 DWORD protection_of(uint32_t flags) {
   bool write = flags & kFlagWrite;
@@ -53,8 +53,8 @@ void stop_for_debugger() {
     DebugBreak();
 }
 
-void protect_image(const std::vector<tavix_elf::PageProtection>& protections) {
-  for (const tavix_elf::PageProtection& run : protections) {
+void protect_image(const std::vector<tavix::elf::PageProtection>& protections) {
+  for (const tavix::elf::PageProtection& run : protections) {
     DWORD previous = 0;
     if (run.end > run.start &&
         !VirtualProtect(reinterpret_cast<void*>(run.start), run.end - run.start,
@@ -65,4 +65,4 @@ void protect_image(const std::vector<tavix_elf::PageProtection>& protections) {
   FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
 }
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier

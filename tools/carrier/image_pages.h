@@ -7,7 +7,7 @@
 
 #include "image.h"
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 // The environment variable that asks for the image's address (hexadecimal):
 // a debugger session loads the application's symbols there.
@@ -22,8 +22,8 @@ uint8_t* reserve_image(uint64_t size);
 // can set breakpoints in it before it runs.
 void stop_for_debugger();
 
-void protect_image(const std::vector<tavix_elf::PageProtection>& protections);
+void protect_image(const std::vector<tavix::elf::PageProtection>& protections);
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier
 
 #endif

@@ -29,7 +29,7 @@
 #include "win32_capture_folder.h"
 #endif
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 namespace {
 
 // What an application imports serves only its Linux start-up (_start and
@@ -76,24 +76,24 @@ uint64_t running_thread_handle() {
              : 0;
 }
 
-void report_faults_of(const tavix_elf::ImageLayout& layout, const uint8_t* memory) {
-  tavix_fault::CarriedImage image;
+void report_faults_of(const tavix::elf::ImageLayout& layout, const uint8_t* memory) {
+  tavix::fault::CarriedImage image;
   image.start = reinterpret_cast<uint64_t>(memory);
   image.end = image.start + layout.size();
   image.bias = image.start - layout.low;
   image.file = Carried.file.data();
   image.file_size = Carried.file.size();
   image.name = CarriedName.c_str();
-  tavix_fault::install_fault_exceptions(image, running_thread_handle);
+  tavix::fault::install_fault_exceptions(image, running_thread_handle);
 }
 
 Launch map_carried_application(const std::wstring& program) {
   Carried = read_carried_application(program);
-  tavix_elf::ElfFile file = tavix_elf::check_elf_file(Carried.file);
-  tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
+  tavix::elf::ElfFile file = tavix::elf::check_elf_file(Carried.file);
+  tavix::elf::ImageLayout layout = tavix::elf::image_layout(file);
   uint8_t* memory = reserve_image(layout.size());
-  tavix_elf::PreparedApplication prepared =
-      tavix_elf::prepare_application(file, layout, memory, resolve_import);
+  tavix::elf::PreparedApplication prepared =
+      tavix::elf::prepare_application(file, layout, memory, resolve_import);
   protect_image(prepared.protections);
   report_faults_of(layout, memory);
   stop_for_debugger();
@@ -104,14 +104,14 @@ Launch map_carried_application(const std::wstring& program) {
 // The capturing carrier hands the application the capture layer's table
 // when the environment names a run's folder.
 tavix_entry Application = nullptr;
-std::unique_ptr<tavix_capture::CaptureFolder> Capture;
+std::unique_ptr<tavix::capture::CaptureFolder> Capture;
 
 TAVIX_CALL int32_t enter_captured(const tavix_api* api) {
   if (Capture == nullptr)
     return Application(api);
-  std::optional<tavix_capture::Interposer> interposer;
+  std::optional<tavix::capture::Interposer> interposer;
   try {
-    interposer.emplace(*api, *Capture, tavix_capture::HostKind::kWindows);
+    interposer.emplace(*api, *Capture, tavix::capture::HostKind::kWindows);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tavix carrier: capture: %s\n", error.what());
     return 1;
@@ -145,15 +145,15 @@ int run(const std::wstring& program) {
 }
 
 }  // namespace
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier
 
 int main() {
   std::wstring program;
   try {
-    program = tavix_carrier::own_path();
-    return tavix_carrier::run(program);
+    program = tavix::carrier::own_path();
+    return tavix::carrier::run(program);
   } catch (const std::exception& error) {
-    tavix_carrier::report_failure(program, error.what());
+    tavix::carrier::report_failure(program, error.what());
     return 1;
   }
 }

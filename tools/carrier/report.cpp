@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 namespace {
 
 std::string utf8(const std::wstring& text) {
@@ -40,4 +40,4 @@ void report_failure(const std::wstring& program_path, const std::string& reason)
 #endif
 }
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 // One line "tavix carrier: PROGRAM: REASON" on standard error and to the
 // debugger; a graphical carrier without a standard error stream shows it
@@ -14,6 +14,6 @@ void report_failure(const std::wstring& program_path, const std::string& reason)
 // The program's file name in UTF-8, without its folder.
 std::string program_file_name(const std::wstring& program_path);
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier
 
 #endif

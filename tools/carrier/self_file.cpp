@@ -5,10 +5,10 @@
 #include "load_error.h"
 #include "trailer.h"
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 namespace {
 
-using tavix_elf::LoadError;
+using tavix::elf::LoadError;
 
 std::string win32_error(const char* what) {
   return std::string(what) + " (Win32 error " + std::to_string(GetLastError()) + ")";
@@ -83,4 +83,4 @@ CarriedApplication read_carried_application(const std::wstring& path) {
   return carried;
 }
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 struct CarriedApplication {
   std::vector<uint8_t> file;  // the application file, byte for byte
@@ -18,9 +18,9 @@ std::wstring own_path();
 
 // Reads the trailer at the end of the program file at path and the
 // application file it points at, checksum checked. Throws
-// tavix_elf::LoadError with the reason.
+// tavix::elf::LoadError with the reason.
 CarriedApplication read_carried_application(const std::wstring& path);
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier
 
 #endif

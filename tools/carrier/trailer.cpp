@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 uint64_t payload_checksum(std::span<const uint8_t> payload) {
   uint64_t hash = 0xCBF29CE484222325;
@@ -37,4 +37,4 @@ std::string trailer_fault(const Trailer& trailer, uint64_t file_size) {
   return {};
 }
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 inline constexpr char kTrailerMagic[16] = "TAVIX.CARRIER.1";
 inline constexpr uint32_t kTrailerVersion = 1;
@@ -37,6 +37,6 @@ Trailer make_trailer(uint64_t payload_offset, std::span<const uint8_t> payload,
 // is checked separately, once it is read.
 std::string trailer_fault(const Trailer& trailer, uint64_t file_size);
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier
 
 #endif

@@ -7,10 +7,10 @@
 
 #include "capture_request.h"
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 namespace {
 
-using tavix_capture::OutputFile;
+using tavix::capture::OutputFile;
 
 class Win32File : public OutputFile {
  public:
@@ -62,7 +62,7 @@ class Win32File : public OutputFile {
   bool good_ = true;
 };
 
-class Win32Folder : public tavix_capture::CaptureFolder {
+class Win32Folder : public tavix::capture::CaptureFolder {
  public:
   explicit Win32Folder(std::wstring path) : path_(std::move(path)) {}
 
@@ -107,9 +107,9 @@ class Win32Folder : public tavix_capture::CaptureFolder {
 
 }  // namespace
 
-std::unique_ptr<tavix_capture::CaptureFolder> capture_folder_from_environment() {
+std::unique_ptr<tavix::capture::CaptureFolder> capture_folder_from_environment() {
   std::wstring name;
-  for (const char* c = tavix_capture::kCaptureVariable; *c != 0; ++c)
+  for (const char* c = tavix::capture::kCaptureVariable; *c != 0; ++c)
     name += static_cast<wchar_t>(*c);
   const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
   if (size <= 1)
@@ -122,4 +122,4 @@ std::unique_ptr<tavix_capture::CaptureFolder> capture_folder_from_environment() 
   return std::make_unique<Win32Folder>(std::move(path));
 }
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier

@@ -8,11 +8,11 @@
 
 #include "capture_folder.h"
 
-namespace tavix_carrier {
+namespace tavix::carrier {
 
 // The folder the environment names, or null when it names none.
-std::unique_ptr<tavix_capture::CaptureFolder> capture_folder_from_environment();
+std::unique_ptr<tavix::capture::CaptureFolder> capture_folder_from_environment();
 
-}  // namespace tavix_carrier
+}  // namespace tavix::carrier
 
 #endif

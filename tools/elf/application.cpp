@@ -5,7 +5,7 @@
 #include "dynamic.h"
 #include "symbols.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 namespace {
 
 uint64_t find_entry(const Image& image, const SymbolTable& symbols) {
@@ -30,4 +30,4 @@ PreparedApplication prepare_application(const ElfFile& file, const ImageLayout& 
   return prepared;
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf

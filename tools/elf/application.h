@@ -11,7 +11,7 @@
 #include "image.h"
 #include "relocate.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 inline constexpr const char* kEntryName = "tavix_elf_entry";
 
@@ -26,6 +26,6 @@ struct PreparedApplication {
 PreparedApplication prepare_application(const ElfFile& file, const ImageLayout& layout,
                                         uint8_t* memory, const ImportResolver& resolve);
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

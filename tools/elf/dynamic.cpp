@@ -6,7 +6,7 @@
 
 #include "load_error.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 namespace {
 
 constexpr const char* kHostLibrary = "libqorven.so";
@@ -138,4 +138,4 @@ DynamicInfo read_dynamic(const ElfFile& file, const Image& image) {
   return raw.info;
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf

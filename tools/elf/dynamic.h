@@ -8,7 +8,7 @@
 #include "elf_file.h"
 #include "image.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 struct DynamicInfo {
   std::span<const Relocation> relocations;      // DT_RELA
@@ -24,6 +24,6 @@ struct DynamicInfo {
 // table it names must lie in the file's bytes.
 DynamicInfo read_dynamic(const ElfFile& file, const Image& image);
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

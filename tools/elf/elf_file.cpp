@@ -6,7 +6,7 @@
 #include "load_error.h"
 #include "pages.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 namespace {
 
 // Larger images are corrupt rather than applications; the bound also keeps
@@ -89,4 +89,4 @@ ElfFile check_elf_file(std::span<const uint8_t> bytes) {
   return file;
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf

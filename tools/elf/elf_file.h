@@ -9,7 +9,7 @@
 
 #include "elf_format.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 struct ElfFile {
   std::span<const uint8_t> bytes;  // owned by the caller, alive while this is used
@@ -28,6 +28,6 @@ inline bool inside_file(uint64_t offset, uint64_t size, uint64_t file_size) {
   return offset <= file_size && size <= file_size - offset;
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

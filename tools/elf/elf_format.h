@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 struct FileHeader {
   uint8_t e_ident[16];
@@ -116,6 +116,6 @@ inline uint32_t relocation_symbol(const Relocation& relocation) {
   return static_cast<uint32_t>(relocation.r_info >> 32);
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

@@ -5,7 +5,7 @@
 
 #include "pages.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 ImageLayout image_layout(const ElfFile& file) {
   ImageLayout layout;
@@ -84,4 +84,4 @@ std::vector<PageProtection> Image::protections() const {
   return runs;
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf

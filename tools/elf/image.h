@@ -12,7 +12,7 @@
 #include "elf_file.h"
 #include "load_error.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 // Where the segments go, in link-time addresses.
 struct ImageLayout {
@@ -83,6 +83,6 @@ class Image {
   uint64_t bias_ = 0;
 };
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

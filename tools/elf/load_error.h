@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 inline constexpr uint64_t kPageSize = 4096;
 
@@ -17,6 +17,6 @@ inline constexpr uint64_t page_ceil(uint64_t address) {
   return page_floor(address + kPageSize - 1);
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "load_error.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 namespace {
 
 std::string hex(uint64_t value) {
@@ -73,4 +73,4 @@ void apply_relocations(const Image& image, std::span<const Relocation> relocatio
   }
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf

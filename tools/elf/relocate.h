@@ -10,7 +10,7 @@
 #include "image.h"
 #include "symbols.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 // The address of an import, or 0 when nothing provides it.
 using ImportResolver = std::function<uint64_t(std::string_view name)>;
@@ -20,6 +20,6 @@ using ImportResolver = std::function<uint64_t(std::string_view name)>;
 void apply_relocations(const Image& image, std::span<const Relocation> relocations,
                        const SymbolTable& symbols, const ImportResolver& resolve);
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

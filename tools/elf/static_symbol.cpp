@@ -6,7 +6,7 @@
 
 #include "load_error.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 namespace {
 
 std::vector<SectionHeader> section_headers(const ElfFile& file) {
@@ -77,4 +77,4 @@ uint64_t read_static_u64(const ElfFile& file, std::string_view name) {
   throw LoadError("has no symbol " + std::string(name));
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf

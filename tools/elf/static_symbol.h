@@ -9,13 +9,13 @@
 
 #include "elf_file.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 // The 8 file bytes of the defined symbol `name`, as a little-endian u64.
 // Throws LoadError when the file has no symbol table, lacks the symbol or
 // keeps it outside its file bytes.
 uint64_t read_static_u64(const ElfFile& file, std::string_view name);
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "load_error.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 namespace {
 
 uint32_t gnu_hash(std::string_view name) {
@@ -96,4 +96,4 @@ const Symbol* SymbolTable::find(std::string_view wanted) const {
   return nullptr;
 }
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf

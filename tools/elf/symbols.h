@@ -11,7 +11,7 @@
 #include "dynamic.h"
 #include "image.h"
 
-namespace tavix_elf {
+namespace tavix::elf {
 
 class SymbolTable {
  public:
@@ -43,6 +43,6 @@ class SymbolTable {
   uint64_t count_;
 };
 
-}  // namespace tavix_elf
+}  // namespace tavix::elf
 
 #endif

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 // Pointer encodings of .eh_frame and .eh_frame_hdr.
 inline constexpr uint8_t kEncodingOmit = 0xFF;
@@ -155,6 +155,6 @@ class DwarfCursor {
   bool failed_ = false;
 };
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

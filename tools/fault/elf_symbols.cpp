@@ -2,20 +2,20 @@
 
 #include <cstring>
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
-using tavix_elf::FileHeader;
-using tavix_elf::ProgramHeader;
-using tavix_elf::SectionHeader;
-using tavix_elf::Symbol;
+using tavix::elf::FileHeader;
+using tavix::elf::ProgramHeader;
+using tavix::elf::SectionHeader;
+using tavix::elf::Symbol;
 
 constexpr uint32_t kSectionDynamicSymbols = 11;
 constexpr int kSymbolsPerRead = 32;
 
 bool read_header(const FileBytes& file, FileHeader& header) {
   return file.get(0, &header, sizeof header) &&
-         std::memcmp(header.e_ident, tavix_elf::kMagic, 4) == 0 &&
+         std::memcmp(header.e_ident, tavix::elf::kMagic, 4) == 0 &&
          header.e_shentsize == sizeof(SectionHeader) && header.e_phentsize == sizeof(ProgramHeader);
 }
 
@@ -35,10 +35,10 @@ struct Candidate {
 };
 
 bool is_code_symbol(const Symbol& symbol) {
-  uint8_t type = tavix_elf::symbol_type(symbol);
-  return symbol.st_shndx != tavix_elf::kSectionUndefined &&
-         symbol.st_shndx != tavix_elf::kSectionAbsolute &&
-         (type == tavix_elf::kTypeFunction || type == 0) && symbol.st_name != 0;
+  uint8_t type = tavix::elf::symbol_type(symbol);
+  return symbol.st_shndx != tavix::elf::kSectionUndefined &&
+         symbol.st_shndx != tavix::elf::kSectionAbsolute &&
+         (type == tavix::elf::kTypeFunction || type == 0) && symbol.st_name != 0;
 }
 
 void consider(const Symbol& symbol, uint64_t address, Candidate& best) {
@@ -103,7 +103,7 @@ bool find_symbol(const FileBytes& file, uint64_t address, SymbolMatch& match) {
   FileHeader header;
   if (!read_header(file, header))
     return false;
-  return search_tables(file, header, tavix_elf::kSectionSymbols, address, match) ||
+  return search_tables(file, header, tavix::elf::kSectionSymbols, address, match) ||
          search_tables(file, header, kSectionDynamicSymbols, address, match);
 }
 
@@ -133,11 +133,11 @@ uint64_t file_offset(const FileBytes& file, uint64_t address) {
     ProgramHeader segment;
     if (!file.get(header.e_phoff + index * sizeof segment, &segment, sizeof segment))
       break;
-    if (segment.p_type == tavix_elf::kSegmentLoad && address >= segment.p_vaddr &&
+    if (segment.p_type == tavix::elf::kSegmentLoad && address >= segment.p_vaddr &&
         address - segment.p_vaddr < segment.p_filesz)
       return address - segment.p_vaddr + segment.p_offset;
   }
   return address;
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

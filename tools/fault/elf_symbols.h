@@ -9,7 +9,7 @@
 
 #include "elf_format.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 // A file's bytes: `read` copies `size` bytes from `offset` to `out`, false
 // when it cannot.
@@ -34,12 +34,12 @@ struct SymbolMatch {
 bool find_symbol(const FileBytes& file, uint64_t address, SymbolMatch& match);
 
 // The section called `name`; false when the file has none.
-bool find_section(const FileBytes& file, const char* name, tavix_elf::SectionHeader& section);
+bool find_section(const FileBytes& file, const char* name, tavix::elf::SectionHeader& section);
 
 // The file offset of a link-time address inside a loaded segment, else the
 // address itself.
 uint64_t file_offset(const FileBytes& file, uint64_t address);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

@@ -10,7 +10,7 @@ extern "C" int __gcclibcxx_demangle_callback(const char* mangled,
                                              void (*callback)(const char*, size_t, void*),
                                              void* opaque);
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 // Frames walked, printed or folded: a recursion that filled the stack is
@@ -181,4 +181,4 @@ void write_fault_report(const FaultDescription& fault, const ReportEnvironment& 
   printer.flush_repeats();
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

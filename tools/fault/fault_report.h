@@ -12,7 +12,7 @@
 #include "frame_step.h"
 #include "unwind_tables.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 inline constexpr int kMaximumFrames = 32;
 inline constexpr int kModuleNameSize = 64;
@@ -51,6 +51,6 @@ struct FaultDescription {
 
 void write_fault_report(const FaultDescription& fault, const ReportEnvironment& environment);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

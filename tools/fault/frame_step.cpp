@@ -2,7 +2,7 @@
 
 #include "dwarf_cursor.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 enum class Rule : uint8_t {
@@ -492,4 +492,4 @@ StepResult step_with_tables(const UnwindTables& tables, Registers& registers, bo
   return step_frame(*entry, registers, exact_pc, read);
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

@@ -8,7 +8,7 @@
 
 #include "unwind_tables.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 // x86_64's DWARF register numbers: rax, rdx, rcx, rbx, rsi, rdi, rbp, rsp,
 // r8 to r15, and 16 for the return address (the caller's rip).
@@ -50,6 +50,6 @@ StepResult step_frame(const FrameEntry& entry, Registers& registers, bool exact_
 StepResult step_with_tables(const UnwindTables& tables, Registers& registers, bool exact_pc,
                             MemoryRead read, FrameEntryCache& entries);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 class LineBuffer {
  public:
@@ -65,6 +65,6 @@ class LineBuffer {
   uint64_t size_ = 0;
 };
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

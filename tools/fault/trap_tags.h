@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 enum class TrapTag { none, exit };
 
@@ -25,7 +25,7 @@ inline TrapTag trap_tag(const uint8_t* code) {
   return code[5] == TAVIX_TRAP_EXIT ? TrapTag::exit : TrapTag::none;
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 #endif
 
 #endif

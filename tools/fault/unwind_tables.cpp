@@ -4,7 +4,7 @@
 
 #include "dwarf_cursor.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 // Without a size the terminator bounds the walk; this only keeps the
@@ -167,4 +167,4 @@ const FrameEntry* FrameEntryCache::find(const UnwindTables& tables, uint64_t pc)
   return &entry_;
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

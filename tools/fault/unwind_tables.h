@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 struct UnwindTables {
   const uint8_t* eh_frame = nullptr;      // first entry; the walk ends at a zero-length one
@@ -46,6 +46,6 @@ class FrameEntryCache {
   FrameEntry entry_;
 };
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

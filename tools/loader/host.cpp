@@ -9,9 +9,9 @@
 
 #include "load_error.h"
 
-namespace tavix_load {
+namespace tavix::load {
 
-using tavix_elf::LoadError;
+using tavix::elf::LoadError;
 
 HostLibrary::HostLibrary(const std::string& path)
     : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
@@ -49,4 +49,4 @@ int32_t HostLibrary::run(tavix_entry entry, const char* arguments) const {
   return run_entry(entry, &descriptor);
 }
 
-}  // namespace tavix_load
+}  // namespace tavix::load

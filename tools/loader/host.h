@@ -8,7 +8,7 @@
 
 #include <tavix/tavix.h>
 
-namespace tavix_load {
+namespace tavix::load {
 
 class HostLibrary {
  public:
@@ -31,6 +31,6 @@ class HostLibrary {
   std::string file_name_;  // as the dynamic linker records it
 };
 
-}  // namespace tavix_load
+}  // namespace tavix::load
 
 #endif

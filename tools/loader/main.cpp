@@ -25,7 +25,7 @@
 #include "mapping.h"
 #include "posix_capture_folder.h"
 
-namespace tavix_load {
+namespace tavix::load {
 namespace {
 
 struct Options {
@@ -37,15 +37,15 @@ struct Options {
 // The mapped application's entry, for the loader's own entry to call, and
 // the capture folder the environment names, if any.
 tavix_entry Application = nullptr;
-std::unique_ptr<tavix_capture::CaptureFolder> Capture;
+std::unique_ptr<tavix::capture::CaptureFolder> Capture;
 
 // Under a capture the application gets the capture layer's table.
 TAVIX_CALL int32_t enter_application(const tavix_api* api) {
   if (Capture == nullptr)
     return Application(api);
-  std::optional<tavix_capture::Interposer> interposer;
+  std::optional<tavix::capture::Interposer> interposer;
   try {
-    interposer.emplace(*api, *Capture, tavix_capture::HostKind::kLinux);
+    interposer.emplace(*api, *Capture, tavix::capture::HostKind::kLinux);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tavix-load: capture: %s\n", error.what());
     return 1;
@@ -87,10 +87,10 @@ bool parse_options(int argc, char** argv, Options& options) {
 
 // The dynamic linker does not know the image the loader mapped: the
 // loader's own fault report does, and the host then leaves it in place.
-alignas(64) uint8_t SignalStack[tavix_fault::kSignalStackSize];
-tavix_fault::MappedImage Image;
+alignas(64) uint8_t SignalStack[tavix::fault::kSignalStackSize];
+tavix::fault::MappedImage Image;
 
-void report_faults_of(const tavix_elf::ImageLayout& layout, const uint8_t* memory,
+void report_faults_of(const tavix::elf::ImageLayout& layout, const uint8_t* memory,
                       const std::vector<uint8_t>& bytes, const std::string& path) {
   Image.start = reinterpret_cast<uint64_t>(memory);
   Image.end = Image.start + layout.size();
@@ -98,18 +98,18 @@ void report_faults_of(const tavix_elf::ImageLayout& layout, const uint8_t* memor
   Image.file = bytes.data();
   Image.file_size = bytes.size();
   Image.name = path.c_str();
-  tavix_fault::set_mapped_image(&Image);
-  tavix_fault::install_fault_signals({"TAVIX Linux: ", nullptr}, SignalStack);
+  tavix::fault::set_mapped_image(&Image);
+  tavix::fault::install_fault_signals({"TAVIX Linux: ", nullptr}, SignalStack);
 }
 
 int load_and_run(const Options& options, int argc, char** argv) {
   Capture = capture_folder_from_environment();
   std::vector<uint8_t> bytes = read_application(options.application);
-  tavix_elf::ElfFile file = tavix_elf::check_elf_file(bytes);
-  tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
+  tavix::elf::ElfFile file = tavix::elf::check_elf_file(bytes);
+  tavix::elf::ImageLayout layout = tavix::elf::image_layout(file);
   HostLibrary host(options.host);
   uint8_t* memory = reserve_image(layout.size());
-  tavix_elf::PreparedApplication prepared = tavix_elf::prepare_application(
+  tavix::elf::PreparedApplication prepared = tavix::elf::prepare_application(
       file, layout, memory, [&host](std::string_view name) { return host.export_address(name); });
   protect_image(prepared.protections);
   report_faults_of(layout, memory, bytes, options.application);
@@ -117,23 +117,23 @@ int load_and_run(const Options& options, int argc, char** argv) {
 
   // The application's path stands where a process has its program name;
   // quoted, so that the standard C layer gets every argument back whole.
-  char line[tavix_app::kArgumentLineSize];
-  tavix_app::quote_arguments(line, static_cast<size_t>(argc - options.first_argument),
-                             argv + options.first_argument);
+  char line[tavix::app::kArgumentLineSize];
+  tavix::app::quote_arguments(line, static_cast<size_t>(argc - options.first_argument),
+                              argv + options.first_argument);
   return host.run(enter_application, line);
 }
 
 }  // namespace
-}  // namespace tavix_load
+}  // namespace tavix::load
 
 int main(int argc, char** argv) {
-  tavix_load::Options options;
-  if (!tavix_load::parse_options(argc, argv, options)) {
+  tavix::load::Options options;
+  if (!tavix::load::parse_options(argc, argv, options)) {
     std::fputs("usage: tavix-load [--host LIBRARY] APPLICATION [ARGUMENT...]\n", stderr);
     return 1;
   }
   try {
-    return tavix_load::load_and_run(options, argc, argv);
+    return tavix::load::load_and_run(options, argc, argv);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tavix-load: %s: %s\n", options.application.c_str(), error.what());
     return 1;

@@ -14,10 +14,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace tavix_load {
+namespace tavix::load {
 namespace {
 
-using tavix_elf::LoadError;
+using tavix::elf::LoadError;
 
 std::string system_error(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
@@ -25,11 +25,11 @@ std::string system_error(const char* what) {
 
 int protection_of(uint32_t flags) {
   int protection = PROT_NONE;
-  if (flags & tavix_elf::kFlagRead)
+  if (flags & tavix::elf::kFlagRead)
     protection |= PROT_READ;
-  if (flags & tavix_elf::kFlagWrite)
+  if (flags & tavix::elf::kFlagWrite)
     protection |= PROT_WRITE;
-  if (flags & tavix_elf::kFlagExecute)
+  if (flags & tavix::elf::kFlagExecute)
     protection |= PROT_EXEC;
   return protection;
 }
@@ -68,19 +68,19 @@ uint8_t* reserve_image(uint64_t size) {
   return static_cast<uint8_t*>(mapping);
 }
 
-void protect_image(const std::vector<tavix_elf::PageProtection>& protections) {
+void protect_image(const std::vector<tavix::elf::PageProtection>& protections) {
   // The application's data holds heap blocks it keeps to the end (its
   // exception pool, for one); to the leak checker they are reachable. Only
   // an image that runs is registered: scanning a refused one's huge
   // zero-filled tail would be slow for nothing.
 #if defined(__SANITIZE_ADDRESS__)
-  const tavix_elf::PageProtection& whole = protections.front();
+  const tavix::elf::PageProtection& whole = protections.front();
   __lsan_register_root_region(reinterpret_cast<void*>(whole.start), whole.end - whole.start);
 #endif
-  for (const tavix_elf::PageProtection& run : protections)
+  for (const tavix::elf::PageProtection& run : protections)
     if (run.end > run.start && mprotect(reinterpret_cast<void*>(run.start), run.end - run.start,
                                         protection_of(run.flags)) != 0)
       throw LoadError(std::string("cannot protect the image: ") + std::strerror(errno));
 }
 
-}  // namespace tavix_load
+}  // namespace tavix::load

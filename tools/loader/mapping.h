@@ -9,17 +9,17 @@
 
 #include "image.h"
 
-namespace tavix_load {
+namespace tavix::load {
 
-// Throws tavix_elf::LoadError when the file cannot be read.
+// Throws tavix::elf::LoadError when the file cannot be read.
 std::vector<uint8_t> read_application(const std::string& path);
 
 // Zeroed private pages for the image; they last for the rest of the
 // process, as a loaded program does.
 uint8_t* reserve_image(uint64_t size);
 
-void protect_image(const std::vector<tavix_elf::PageProtection>& protections);
+void protect_image(const std::vector<tavix::elf::PageProtection>& protections);
 
-}  // namespace tavix_load
+}  // namespace tavix::load
 
 #endif

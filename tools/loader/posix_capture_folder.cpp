@@ -12,10 +12,10 @@
 #include "capture_request.h"
 #include "load_error.h"
 
-namespace tavix_load {
+namespace tavix::load {
 namespace {
 
-using tavix_capture::OutputFile;
+using tavix::capture::OutputFile;
 
 class PosixFile : public OutputFile {
  public:
@@ -47,7 +47,7 @@ class PosixFile : public OutputFile {
 
 // Files are opened relative to the folder, never through a link, and only
 // made new: nothing outside the folder is read or overwritten.
-class PosixFolder : public tavix_capture::CaptureFolder {
+class PosixFolder : public tavix::capture::CaptureFolder {
  public:
   explicit PosixFolder(int directory) : directory_(directory) {}
   ~PosixFolder() override { ::close(directory_); }
@@ -94,15 +94,15 @@ class PosixFolder : public tavix_capture::CaptureFolder {
 
 }  // namespace
 
-std::unique_ptr<tavix_capture::CaptureFolder> capture_folder_from_environment() {
-  const char* path = std::getenv(tavix_capture::kCaptureVariable);
+std::unique_ptr<tavix::capture::CaptureFolder> capture_folder_from_environment() {
+  const char* path = std::getenv(tavix::capture::kCaptureVariable);
   if (path == nullptr || *path == 0)
     return nullptr;
   const int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0)
-    throw tavix_elf::LoadError(std::string("cannot open the capture folder ") + path + ": " +
-                               std::strerror(errno));
+    throw tavix::elf::LoadError(std::string("cannot open the capture folder ") + path + ": " +
+                                std::strerror(errno));
   return std::make_unique<PosixFolder>(directory);
 }
 
-}  // namespace tavix_load
+}  // namespace tavix::load

@@ -8,12 +8,12 @@
 
 #include "capture_folder.h"
 
-namespace tavix_load {
+namespace tavix::load {
 
 // The folder the environment names, or null when it names none. Throws
-// tavix_elf::LoadError when it names one that cannot be opened.
-std::unique_ptr<tavix_capture::CaptureFolder> capture_folder_from_environment();
+// tavix::elf::LoadError when it names one that cannot be opened.
+std::unique_ptr<tavix::capture::CaptureFolder> capture_folder_from_environment();
 
-}  // namespace tavix_load
+}  // namespace tavix::load
 
 #endif

@@ -10,7 +10,7 @@
 
 #include "packer.h"
 
-namespace tavix_pack {
+namespace tavix::pack {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,16 +46,16 @@ bool parse_options(int argc, char** argv, Options& options) {
 }
 
 }  // namespace
-}  // namespace tavix_pack
+}  // namespace tavix::pack
 
 int main(int argc, char** argv) {
-  tavix_pack::Options options;
-  if (!tavix_pack::parse_options(argc, argv, options)) {
+  tavix::pack::Options options;
+  if (!tavix::pack::parse_options(argc, argv, options)) {
     std::fputs("usage: tavix-pack APPLICATION [--gui] [--stub STUB] -o OUTPUT.exe\n", stderr);
     return 1;
   }
   try {
-    tavix_pack::pack_application(options.application, options.stub, options.output);
+    tavix::pack::pack_application(options.application, options.stub, options.output);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tavix-pack: %s: %s\n", options.application.c_str(), error.what());

@@ -13,11 +13,11 @@
 #include "static_symbol.h"
 #include "trailer.h"
 
-namespace tavix_pack {
+namespace tavix::pack {
 namespace {
 
 namespace fs = std::filesystem;
-using tavix_elf::LoadError;
+using tavix::elf::LoadError;
 
 constexpr const char* kServicesName = "tavix_app_required_services";
 
@@ -34,8 +34,8 @@ void write_all(std::ofstream& out, const void* bytes, size_t size) {
 
 void write_program(const fs::path& output, const std::vector<uint8_t>& stub,
                    const std::vector<uint8_t>& application, uint64_t services) {
-  const tavix_carrier::Trailer trailer =
-      tavix_carrier::make_trailer(stub.size(), application, services);
+  const tavix::carrier::Trailer trailer =
+      tavix::carrier::make_trailer(stub.size(), application, services);
   std::string partial = output.string() + ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -65,12 +65,12 @@ fs::path carrier_stub_for(const fs::path& bin, bool graphical) {
 void pack_application(const fs::path& application, const fs::path& stub, const fs::path& output) {
   std::vector<uint8_t> bytes = read_file(application, "application");
   // A file the carrier would refuse is refused now, with the same words.
-  tavix_elf::ElfFile file = tavix_elf::check_elf_file(bytes);
-  uint64_t services = tavix_elf::read_static_u64(file, kServicesName);
+  tavix::elf::ElfFile file = tavix::elf::check_elf_file(bytes);
+  uint64_t services = tavix::elf::read_static_u64(file, kServicesName);
   std::vector<uint8_t> stub_bytes = read_file(stub, "carrier stub");
   if (stub_bytes.size() < 2 || stub_bytes[0] != 'M' || stub_bytes[1] != 'Z')
     throw LoadError("the carrier stub " + stub.string() + " is not a Windows program");
   write_program(output, stub_bytes, bytes, services);
 }
 
-}  // namespace tavix_pack
+}  // namespace tavix::pack

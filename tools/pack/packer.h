@@ -6,18 +6,18 @@
 
 #include <filesystem>
 
-namespace tavix_pack {
+namespace tavix::pack {
 
 // The stub in ../lib/tavix/carrier beside the program folder `bin`: the
 // console one, or the graphical one.
 std::filesystem::path carrier_stub_for(const std::filesystem::path& bin, bool graphical);
 
 // Writes output (through a neighbour, so that a failure leaves no half
-// program). Throws tavix_elf::LoadError naming what is wrong: an unreadable
+// program). Throws tavix::elf::LoadError naming what is wrong: an unreadable
 // or refused application, a stub that is no Windows program, a failed write.
 void pack_application(const std::filesystem::path& application, const std::filesystem::path& stub,
                       const std::filesystem::path& output);
 
-}  // namespace tavix_pack
+}  // namespace tavix::pack
 
 #endif

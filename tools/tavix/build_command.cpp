@@ -6,7 +6,7 @@
 #include "failure.h"
 #include "project_build.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 struct BuildOptions {
@@ -30,4 +30,4 @@ void add_build_command(CommandLine& line) {
   command->add_flag("--release", options->release, "Optimised, without debugging information");
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -13,7 +13,7 @@
 #include "sdk_layout.h"
 #include "windows_program.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,4 +134,4 @@ void add_bundle_command(CommandLine& line) {
   });
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -1,6 +1,6 @@
 #include "commands.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 // In the order --help lists them.
 void add_all_commands(CommandLine& line) {
@@ -19,4 +19,4 @@ void add_all_commands(CommandLine& line) {
   add_doctor_command(line);
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -5,7 +5,7 @@
 
 #include "command_line.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 void add_new_command(CommandLine& line);
 void add_build_command(CommandLine& line);
@@ -23,6 +23,6 @@ void add_doctor_command(CommandLine& line);
 
 void add_all_commands(CommandLine& line);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

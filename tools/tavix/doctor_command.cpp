@@ -17,7 +17,7 @@
 #include "process.h"
 #include "sdk_layout.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 struct Check {
@@ -118,4 +118,4 @@ void add_doctor_command(CommandLine& line) {
            [] { return doctor(); });
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

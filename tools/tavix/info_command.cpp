@@ -19,7 +19,7 @@
 #include "process.h"
 #include "static_symbol.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 struct InfoOptions {
@@ -64,10 +64,10 @@ std::string windows_offer(uint64_t bit) {
   return "no (unknown service)";
 }
 
-uint64_t static_or(const tavix_elf::ElfFile& file, const char* name, uint64_t fallback) {
+uint64_t static_or(const tavix::elf::ElfFile& file, const char* name, uint64_t fallback) {
   try {
-    return tavix_elf::read_static_u64(file, name);
-  } catch (const tavix_elf::LoadError&) {
+    return tavix::elf::read_static_u64(file, name);
+  } catch (const tavix::elf::LoadError&) {
     return fallback;
   }
 }
@@ -102,7 +102,7 @@ const char* carrier_subsystem(const std::vector<uint8_t>& bytes) {
 }
 
 void print_carrier(const ApplicationFile& file) {
-  const tavix_carrier::Trailer& trailer = file.trailer;
+  const tavix::carrier::Trailer& trailer = file.trailer;
   std::printf("carrier: %s subsystem, stub of %" PRIu64 " bytes, trailer version %" PRIu32 "\n",
               carrier_subsystem(file.bytes), trailer.payload_offset, trailer.version);
   std::printf("carried application: %" PRIu64 " bytes at offset %" PRIu64 ", checksum 0x%016" PRIx64
@@ -128,7 +128,7 @@ int info(const InfoOptions& options) {
               file.bytes.size());
   if (packed)
     print_carrier(file);
-  tavix_elf::ElfFile elf = tavix_elf::check_elf_file(file.application());
+  tavix::elf::ElfFile elf = tavix::elf::check_elf_file(file.application());
   uint64_t level = static_or(elf, "tavix_app_api_level", 0);
   uint64_t bytes = static_or(elf, "tavix_app_api_bytes", 0);
   if (level != 0)
@@ -154,4 +154,4 @@ void add_info_command(CommandLine& line) {
       ->required();
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

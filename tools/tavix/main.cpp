@@ -4,7 +4,7 @@
 #include "commands.h"
 
 int main(int argc, char** argv) {
-  tavix_cli::CommandLine line;
-  tavix_cli::add_all_commands(line);
+  tavix::cli::CommandLine line;
+  tavix::cli::add_all_commands(line);
   return line.run(argc, argv);
 }

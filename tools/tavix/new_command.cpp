@@ -10,7 +10,7 @@
 #include "failure.h"
 #include "file_io.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,4 +134,4 @@ void add_new_command(CommandLine& line) {
                     "On the standard C layer: main(argc, argv), stdio and files");
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

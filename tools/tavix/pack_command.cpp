@@ -10,7 +10,7 @@
 #include "sdk_layout.h"
 #include "windows_program.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,4 +47,4 @@ void add_pack_command(CommandLine& line) {
   command->add_option("-o,--output", options->output, "The program to write (default: APP.exe)");
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

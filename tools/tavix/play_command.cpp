@@ -6,12 +6,12 @@
 #include "commands.h"
 #include "frame_pictures.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 int play(const CaptureOptions& options, const std::vector<std::string>& arguments) {
   std::string script;
-  tavix_capture::CaptureRequest request = options.request(script);
+  tavix::capture::CaptureRequest request = options.request(script);
   CaptureRun run(request, script);
   const CaptureTarget target = options.target(arguments);
   const CaptureResult result = run.run(target);
@@ -32,4 +32,4 @@ void add_play_command(CommandLine& line) {
       ->check(CLI::ExistingFile);
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

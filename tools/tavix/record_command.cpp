@@ -15,7 +15,7 @@
 #include "replace_file.h"
 #include "wav_file.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,9 +33,9 @@ struct RecordOptions {
 class AnimationWriter {
  public:
   explicit AnimationWriter(const fs::path& path)
-      : encoder_(tavix_media::animation_encoder_for(path)) {}
+      : encoder_(tavix::media::animation_encoder_for(path)) {}
 
-  void add(const tavix_capture::Frame& frame) {
+  void add(const tavix::capture::Frame& frame) {
     if (held_)
       put(frame.time_ns);
     held_ = frame;
@@ -53,12 +53,12 @@ class AnimationWriter {
     encoder_->add(picture_of(*held_), static_cast<uint32_t>(last_gap_ns_ / 1000000));
   }
 
-  std::unique_ptr<tavix_media::AnimationEncoder> encoder_;
-  std::optional<tavix_capture::Frame> held_;
+  std::unique_ptr<tavix::media::AnimationEncoder> encoder_;
+  std::optional<tavix::capture::Frame> held_;
   uint64_t last_gap_ns_ = 100000000;
 };
 
-std::vector<tavix_capture::FrameRange> frames_option(const std::string& text) {
+std::vector<tavix::capture::FrameRange> frames_option(const std::string& text) {
   const size_t colon = text.find(':');
   if (colon != std::string::npos &&
       text.find_first_not_of("0123456789", colon + 1) == std::string::npos &&
@@ -66,14 +66,14 @@ std::vector<tavix_capture::FrameRange> frames_option(const std::string& text) {
     std::string range = text;
     range[colon] = '-';
     try {
-      return tavix_capture::parse_frame_ranges(range);
-    } catch (const tavix_capture::RequestError&) {
+      return tavix::capture::parse_frame_ranges(range);
+    } catch (const tavix::capture::RequestError&) {
     }
   }
   throw Failure("--frames: '" + text + "' is not A:B with 1 <= A <= B");
 }
 
-void check_options(const RecordOptions& options, const tavix_capture::CaptureRequest& request) {
+void check_options(const RecordOptions& options, const tavix::capture::CaptureRequest& request) {
   if (options.output.empty() != options.frames.empty())
     throw Failure("--frames A:B and -o OUT go together");
   if (options.output.empty() && options.audio.empty() && options.input.empty())
@@ -100,13 +100,13 @@ void write_audio(const CaptureRun& run, const CaptureResult& result, const fs::p
       throw Failure("the application played at " + std::to_string(result.audio_rates[0]) +
                     " and at " + std::to_string(rate) + " Hz: one WAV file has one rate");
   }
-  tavix_media::write_wav(path, run.file(tavix_capture::kAudioFile), result.audio_rates[0]);
+  tavix::media::write_wav(path, run.file(tavix::capture::kAudioFile), result.audio_rates[0]);
   std::cout << path.string() << ": sound at " << result.audio_rates[0] << " Hz\n";
 }
 
 int record(const RecordOptions& options, const std::vector<std::string>& arguments) {
   std::string script;
-  tavix_capture::CaptureRequest request = options.capture.request(script);
+  tavix::capture::CaptureRequest request = options.capture.request(script);
   check_options(options, request);
   if (!options.frames.empty()) {
     request.frames = frames_option(options.frames);
@@ -129,15 +129,15 @@ int record(const RecordOptions& options, const std::vector<std::string>& argumen
   };
   if (!options.input.empty())
     attempt([&] {
-      tavix_media::replace_file(options.input, run.file(tavix_capture::kInputFile));
+      tavix::media::replace_file(options.input, run.file(tavix::capture::kInputFile));
       std::cout << options.input << ": input script\n";
     });
   if (!options.output.empty())
     attempt([&] {
       AnimationWriter animation(options.output);
-      run.each_frame([&](const tavix_capture::Frame& frame) { animation.add(frame); });
+      run.each_frame([&](const tavix::capture::Frame& frame) { animation.add(frame); });
       require_complete(result, request.last, target);
-      tavix_media::replace_file(options.output, animation.finish());
+      tavix::media::replace_file(options.output, animation.finish());
       std::cout << options.output << ": frames " << options.frames << '\n';
     });
   if (!options.audio.empty())
@@ -164,4 +164,4 @@ void add_record_command(CommandLine& line) {
                       "The input the application saw each frame, as a script OUT.tvi");
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

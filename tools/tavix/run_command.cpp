@@ -15,7 +15,7 @@
 #include "windows_program.h"
 #include "wine_session.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,4 +82,4 @@ void add_run_command(CommandLine& line) {
       ->needs(debug);
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

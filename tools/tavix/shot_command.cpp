@@ -10,7 +10,7 @@
 #include "frame_pictures.h"
 #include "png_file.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ fs::path output_for(const fs::path& output, uint64_t frame, bool several) {
 
 int shot(const ShotOptions& options, const std::vector<std::string>& arguments) {
   std::string script;
-  tavix_capture::CaptureRequest request = options.capture.request(script);
+  tavix::capture::CaptureRequest request = options.capture.request(script);
   request.frames = frame_ranges_option("--frame", options.frames);
   request.last = last_frame(request.frames);
   const bool several =
@@ -41,7 +41,7 @@ int shot(const ShotOptions& options, const std::vector<std::string>& arguments) 
   CaptureRun run(request, script);
   const CaptureTarget target = options.capture.target(arguments);
   const CaptureResult result = run.run(target);
-  run.each_frame([&](const tavix_capture::Frame& frame) {
+  run.each_frame([&](const tavix::capture::Frame& frame) {
     const fs::path path = output_for(options.output, frame.number, several);
     write_picture(path, frame);
     std::cout << path.string() << ": frame " << frame.number << '\n';
@@ -64,4 +64,4 @@ void add_shot_command(CommandLine& line) {
       ->required();
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -16,7 +16,7 @@
 #include "png_file.h"
 #include "replace_file.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +31,7 @@ struct TestOptions {
 
 struct Expected {
   fs::path path;
-  tavix_media::Picture picture;
+  tavix::media::Picture picture;
   bool seen = false;
 };
 
@@ -46,16 +46,16 @@ std::map<uint64_t, Expected> expected_frames(const std::vector<std::string>& exp
       throw Failure("--expect: '" + item + "' names more than one frame");
     Expected expected{item.substr(colon + 1), {}, false};
     try {
-      expected.picture = tavix_media::read_png(expected.path);
-    } catch (const tavix_media::MediaError& error) {
+      expected.picture = tavix::media::read_png(expected.path);
+    } catch (const tavix::media::MediaError& error) {
       throw Failure(error.what());
     }
-    if (expected.picture.width != tavix_capture::kFrameWidth ||
-        expected.picture.height != tavix_capture::kFrameHeight)
+    if (expected.picture.width != tavix::capture::kFrameWidth ||
+        expected.picture.height != tavix::capture::kFrameHeight)
       throw Failure(expected.path.string() + ": is " + std::to_string(expected.picture.width) +
                     " x " + std::to_string(expected.picture.height) + ", the display " +
-                    std::to_string(tavix_capture::kFrameWidth) + " x " +
-                    std::to_string(tavix_capture::kFrameHeight));
+                    std::to_string(tavix::capture::kFrameWidth) + " x " +
+                    std::to_string(tavix::capture::kFrameHeight));
     if (!frames.emplace(ranges[0].first, std::move(expected)).second)
       throw Failure("--expect: frame " + std::to_string(ranges[0].first) + " given twice");
   }
@@ -75,10 +75,10 @@ std::string hex_color(uint32_t color) {
 }
 
 // True when the frame matches; otherwise writes the shown and marked frames.
-bool check_frame(const tavix_capture::Frame& frame, const Expected& expected) {
-  const tavix_media::Picture shown = picture_of(frame);
-  const tavix_media::FrameDifference difference =
-      tavix_media::compare_frames(expected.picture, shown);
+bool check_frame(const tavix::capture::Frame& frame, const Expected& expected) {
+  const tavix::media::Picture shown = picture_of(frame);
+  const tavix::media::FrameDifference difference =
+      tavix::media::compare_frames(expected.picture, shown);
   if (difference.count == 0) {
     std::cout << "frame " << frame.number << ": matches " << expected.path.string() << '\n';
     return true;
@@ -86,9 +86,9 @@ bool check_frame(const tavix_capture::Frame& frame, const Expected& expected) {
   const fs::path shown_path = beside(expected.path, "shown");
   const fs::path marked_path = beside(expected.path, "diff");
   try {
-    tavix_media::write_png(shown_path, shown);
-    tavix_media::write_png(marked_path, tavix_media::difference_picture(expected.picture, shown));
-  } catch (const tavix_media::MediaError& error) {
+    tavix::media::write_png(shown_path, shown);
+    tavix::media::write_png(marked_path, tavix::media::difference_picture(expected.picture, shown));
+  } catch (const tavix::media::MediaError& error) {
     throw Failure(error.what());
   }
   std::cout << "frame " << frame.number << ": " << difference.count << " pixels differ from "
@@ -117,7 +117,7 @@ std::string timeout_line(const std::map<uint64_t, Expected>& expected, uint32_t 
 int test(const TestOptions& options, const std::vector<std::string>& arguments) {
   std::map<uint64_t, Expected> expected = expected_frames(options.expect);
   std::string script;
-  tavix_capture::CaptureRequest request = options.capture.request(script);
+  tavix::capture::CaptureRequest request = options.capture.request(script);
   for (const auto& [frame, file] : expected)
     request.frames.push_back({frame, frame});
   request.last = expected.rbegin()->first;
@@ -129,7 +129,7 @@ int test(const TestOptions& options, const std::vector<std::string>& arguments) 
   const CaptureTarget target = options.capture.target(arguments);
   const CaptureResult result = run.run(target);
   bool all_match = true;
-  run.each_frame([&](const tavix_capture::Frame& frame) {
+  run.each_frame([&](const tavix::capture::Frame& frame) {
     Expected& wanted = expected.at(frame.number);
     wanted.seen = true;
     all_match = check_frame(frame, wanted) && all_match;
@@ -164,4 +164,4 @@ void add_test_command(CommandLine& line) {
       ->required();
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

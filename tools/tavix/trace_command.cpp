@@ -12,7 +12,7 @@
 #include "replace_file.h"
 #include "slot_families.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 struct TraceOptions {
@@ -24,13 +24,13 @@ struct TraceOptions {
 };
 
 int trace(const TraceOptions& options, const std::vector<std::string>& arguments) {
-  tavix_capture::CaptureRequest request;
+  tavix::capture::CaptureRequest request;
   request.show = true;
   std::string unknown;
-  std::optional<uint32_t> families = tavix_capture::parse_families(options.slots, unknown);
+  std::optional<uint32_t> families = tavix::capture::parse_families(options.slots, unknown);
   if (!families)
     throw Failure("--slots: unknown family '" + unknown +
-                  "' (families: " + tavix_capture::family_names() + ", or all)");
+                  "' (families: " + tavix::capture::family_names() + ", or all)");
   request.trace_families = *families;
   if (!options.output.empty())
     check_output(options.output);
@@ -39,13 +39,13 @@ int trace(const TraceOptions& options, const std::vector<std::string>& arguments
                              options.timeout_seconds};
   const CaptureResult result = run.run(target);
   require_not_timed_out(result, target);
-  const std::string lines = run.file(tavix_capture::kTraceFile);
+  const std::string lines = run.file(tavix::capture::kTraceFile);
   if (options.output.empty()) {
     std::cout << lines << std::flush;
   } else {
     try {
-      tavix_media::replace_file(options.output, lines);
-    } catch (const tavix_media::MediaError& error) {
+      tavix::media::replace_file(options.output, lines);
+    } catch (const tavix::media::MediaError& error) {
       throw Failure(error.what());
     }
   }
@@ -64,9 +64,9 @@ void add_trace_command(CommandLine& line) {
       ->required();
   command->add_flag("--windows", options->windows, "Under the Windows host (under Wine)");
   command->add_option("--slots", options->slots,
-                      "Only these families: " + tavix_capture::family_names() + " (default all)");
+                      "Only these families: " + tavix::capture::family_names() + " (default all)");
   command->add_option("-o,--output", options->output, "The trace into FILE, not standard output");
   add_timeout_option(*command, options->timeout_seconds);
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

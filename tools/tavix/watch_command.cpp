@@ -18,7 +18,7 @@
 #include "process.h"
 #include "project_build.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -211,4 +211,4 @@ void add_watch_command(CommandLine& line) {
   command->add_flag("--release", options->release, "Optimised, without debugging information");
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

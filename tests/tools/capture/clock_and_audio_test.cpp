@@ -10,9 +10,9 @@
 
 namespace {
 
-using tavix_capture::AudioTap;
-using tavix_capture::calendar_time;
-using tavix_capture::VirtualClock;
+using tavix::capture::AudioTap;
+using tavix::capture::calendar_time;
+using tavix::capture::VirtualClock;
 
 struct Calendar {
   uint64_t unix_ns;
@@ -81,7 +81,7 @@ class VirtualAudio : public testing::Test {
   }
 
   tavix_api table_{};
-  capture_test::MemoryFile kept_;
+  tavix::capture::test::MemoryFile kept_;
   AudioTap tap_{now, &kept_};
 };
 
@@ -90,7 +90,7 @@ TEST_F(VirtualAudio, TakesWhatAHostWouldAndDrainsByTheApplicationsClock) {
   EXPECT_EQ(table_.audio_open(22050), -1);
   std::vector<int16_t> frames(2 * 20000, 7);
   EXPECT_EQ(table_.audio_write(frames.data(), 10), 0u) << "no stream open yet";
-  EXPECT_EQ(table_.audio_free(), tavix_capture::kAudioQueueFrames);
+  EXPECT_EQ(table_.audio_free(), tavix::capture::kAudioQueueFrames);
   ASSERT_EQ(table_.audio_open(48000), 0);
   EXPECT_EQ(table_.audio_write(nullptr, 10), 0u);
   EXPECT_EQ(table_.audio_write(frames.data(), 20000), 16384u);
@@ -127,7 +127,7 @@ TEST_F(VirtualAudio, KeepsTheSamplesAsTheVolumeMakesThem) {
 }
 
 TEST(AudioTap, AFullFileIsReportedNotIgnored) {
-  capture_test::MemoryFile small(8);
+  tavix::capture::test::MemoryFile small(8);
   tavix_api table{};
   AudioTap tap(now, &small);
   tap.install_virtual(table);

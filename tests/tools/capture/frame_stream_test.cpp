@@ -11,12 +11,12 @@
 
 namespace {
 
-using tavix_capture::Frame;
-using tavix_capture::FrameStreamReader;
-using tavix_capture::FrameStreamWriter;
-using tavix_capture::kFramePixels;
-using tavix_capture::kFrameWidth;
-using tavix_capture::StreamError;
+using tavix::capture::Frame;
+using tavix::capture::FrameStreamReader;
+using tavix::capture::FrameStreamWriter;
+using tavix::capture::kFramePixels;
+using tavix::capture::kFrameWidth;
+using tavix::capture::StreamError;
 
 std::vector<uint32_t> frame_of(uint32_t seed) {
   std::vector<uint32_t> pixels(kFramePixels);
@@ -26,7 +26,7 @@ std::vector<uint32_t> frame_of(uint32_t seed) {
 }
 
 std::string written(const std::vector<std::vector<uint32_t>>& frames) {
-  capture_test::MemoryFile file;
+  tavix::capture::test::MemoryFile file;
   FrameStreamWriter writer(file);
   for (size_t i = 0; i < frames.size(); ++i)
     EXPECT_TRUE(writer.write(10 + i, 1000 * i, frames[i].data()));
@@ -67,17 +67,17 @@ TEST(FrameStream, RefusesACutOrDamagedFile) {
 }
 
 TEST(CaptureRequest, ReadsBackWhatItWritesAndRefusesTheRest) {
-  tavix_capture::CaptureRequest request;
+  tavix::capture::CaptureRequest request;
   request.frames = {{3, 3}, {10, 20}};
   request.last = 20;
   request.fixed_step_ms = 16;
   request.script = true;
   request.record_audio = true;
-  request.trace_families = tavix_capture::kFamilyFiles | tavix_capture::kFamilyHeap;
-  EXPECT_EQ(tavix_capture::parse_request(tavix_capture::format_request(request)), request);
+  request.trace_families = tavix::capture::kFamilyFiles | tavix::capture::kFamilyHeap;
+  EXPECT_EQ(tavix::capture::parse_request(tavix::capture::format_request(request)), request);
   for (const char* refused : {"frames 0\n", "frames 5-4\n", "frames 3,\n", "show 2\n", "last -1\n",
                               "colour 1\n", "last 1\nlast 2\n", "trace files,disk\n", "show\n"})
-    EXPECT_THROW(tavix_capture::parse_request(refused), tavix_capture::RequestError) << refused;
+    EXPECT_THROW(tavix::capture::parse_request(refused), tavix::capture::RequestError) << refused;
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 namespace {
 
 namespace input = qorven::input;
-using tavix_capture::InputEvent;
-using tavix_capture::InputRecorder;
-using tavix_capture::ScriptedInput;
+using tavix::capture::InputEvent;
+using tavix::capture::InputRecorder;
+using tavix::capture::ScriptedInput;
 
 constexpr size_t kBlockStart = offsetof(tavix_api, keys_down);
 constexpr size_t kBlockSize = offsetof(tavix_api, fs_open) - kBlockStart;
@@ -83,10 +83,10 @@ TEST_F(InputReplay, ARecordedScriptPublishesWhatTheHostDid) {
     published.push_back(block_of(host));
     // One poll a frame, the first while frame 1 is drawn.
     for (const InputEvent& event : recorder.observe(host, poll + 1))
-      script += tavix_capture::format_event(event);
+      script += tavix::capture::format_event(event);
   }
 
-  ScriptedInput replay(tavix_capture::parse_script(script));
+  ScriptedInput replay(tavix::capture::parse_script(script));
   tavix_api shown{};
   for (size_t poll = 0; poll < kPolls.size(); ++poll) {
     replay.poll(shown, poll + 1);
@@ -118,7 +118,7 @@ TEST_F(InputReplay, CharactersComeOutAsTheFramesTextAndReplayInOrder) {
 }
 
 TEST_F(InputReplay, AFrameWithoutAPollHandsItsEventsToTheNextOne) {
-  ScriptedInput replay(tavix_capture::parse_script("2 tap ENTER\n"));
+  ScriptedInput replay(tavix::capture::parse_script("2 tap ENTER\n"));
   tavix_api shown{};
   replay.poll(shown, 1);
   EXPECT_EQ(shown.keys_pressed[40], 0);

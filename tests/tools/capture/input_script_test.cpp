@@ -9,11 +9,11 @@
 
 namespace {
 
-using tavix_capture::EventKind;
-using tavix_capture::format_event;
-using tavix_capture::InputEvent;
-using tavix_capture::parse_script;
-using tavix_capture::ScriptError;
+using tavix::capture::EventKind;
+using tavix::capture::format_event;
+using tavix::capture::InputEvent;
+using tavix::capture::parse_script;
+using tavix::capture::ScriptError;
 
 struct Refusal {
   const char* script;

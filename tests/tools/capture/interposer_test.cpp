@@ -17,8 +17,8 @@
 namespace {
 
 namespace input = qorven::input;
-using tavix_capture::CaptureFolder;
-using tavix_capture::Interposer;
+using tavix::capture::CaptureFolder;
+using tavix::capture::Interposer;
 
 // A folder in memory; ending the process ends the test's run instead.
 struct RunEnded {
@@ -34,7 +34,7 @@ class MemoryFolder : public CaptureFolder {
     return found->second;
   }
 
-  std::unique_ptr<tavix_capture::OutputFile> create(const char* name) override {
+  std::unique_ptr<tavix::capture::OutputFile> create(const char* name) override {
     auto file = std::make_unique<Kept>(*this, name);
     return file;
   }
@@ -44,7 +44,7 @@ class MemoryFolder : public CaptureFolder {
   std::map<std::string, std::string> files;
 
  private:
-  class Kept : public capture_test::MemoryFile {
+  class Kept : public tavix::capture::test::MemoryFile {
    public:
     Kept(MemoryFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
     bool close() override {
@@ -103,14 +103,14 @@ class CaptureLayer : public testing::Test {
 };
 
 TEST_F(CaptureLayer, RecordsThePersonsInputFrameByFrameAndTheResult) {
-  folder_.files[tavix_capture::kRequestFile] = "show 1\nrecord-input 1\n";
+  folder_.files[tavix::capture::kRequestFile] = "show 1\nrecord-input 1\n";
   Activity = {[] { input::input_key(Host, 79, true); },
               [] {
                 input::input_key(Host, 79, false);
                 input::queue_char('x');
               },
               [] { input::input_motion(Host, 30, 40, 30, 40); }};
-  Interposer layer(Host, folder_, tavix_capture::HostKind::kLinux);
+  Interposer layer(Host, folder_, tavix::capture::HostKind::kLinux);
   const tavix_api& table = *layer.table();
   EXPECT_EQ(table.size, TAVIX_API_SIZE) << "what is not wrapped is the host's";
   for (int frame = 0; frame < 3; ++frame) {
@@ -123,16 +123,17 @@ TEST_F(CaptureLayer, RecordsThePersonsInputFrameByFrameAndTheResult) {
   }
   EXPECT_EQ(layer.finish(3), 3);
   EXPECT_EQ(Presents, 3) << "a shown run presents in the host's window too";
-  EXPECT_EQ(folder_.files[tavix_capture::kInputFile],
+  EXPECT_EQ(folder_.files[tavix::capture::kInputFile],
             "1 down RIGHT\n2 up RIGHT\n2 text \"x\"\n3 pointer 30 40\n");
-  EXPECT_EQ(folder_.files[tavix_capture::kResultFile], "presents 3\nend returned 3\naudio-rates\n");
+  EXPECT_EQ(folder_.files[tavix::capture::kResultFile],
+            "presents 3\nend returned 3\naudio-rates\n");
 }
 
 TEST_F(CaptureLayer, AHeadlessRunSeesOnlyItsScriptAndEndsAtTheLastFrame) {
-  folder_.files[tavix_capture::kRequestFile] = "last 2\nscript 1\nfixed-step 10\n";
-  folder_.files[tavix_capture::kScriptFile] = "2 tap ENTER\n";
+  folder_.files[tavix::capture::kRequestFile] = "last 2\nscript 1\nfixed-step 10\n";
+  folder_.files[tavix::capture::kScriptFile] = "2 tap ENTER\n";
   Activity = {[] { input::input_key(Host, 4, true); }};
-  Interposer layer(Host, folder_, tavix_capture::HostKind::kWindows);
+  Interposer layer(Host, folder_, tavix::capture::HostKind::kWindows);
   const tavix_api& table = *layer.table();
   EXPECT_EQ(table.tick_rate, 1000000000u);
   const uint64_t start = table.time_ns();
@@ -151,32 +152,32 @@ TEST_F(CaptureLayer, AHeadlessRunSeesOnlyItsScriptAndEndsAtTheLastFrame) {
   }
   EXPECT_EQ(Polls, 0) << "a headless run takes no events from the host";
   EXPECT_EQ(Presents, 0) << "nor shows its frames";
-  EXPECT_EQ(folder_.files[tavix_capture::kResultFile], "presents 2\nend complete\naudio-rates\n");
+  EXPECT_EQ(folder_.files[tavix::capture::kResultFile], "presents 2\nend complete\naudio-rates\n");
 }
 
 TEST_F(CaptureLayer, ClosingTheWindowOfAShownScriptEndsTheRun) {
-  folder_.files[tavix_capture::kRequestFile] = "show 1\nscript 1\n";
-  folder_.files[tavix_capture::kScriptFile] = "1 down A\n";
+  folder_.files[tavix::capture::kRequestFile] = "show 1\nscript 1\n";
+  folder_.files[tavix::capture::kScriptFile] = "1 down A\n";
   Activity = {[] { input::input_key(Host, 79, true); }, [] { input::input_close_request(); }};
-  Interposer layer(Host, folder_, tavix_capture::HostKind::kLinux);
+  Interposer layer(Host, folder_, tavix::capture::HostKind::kLinux);
   const tavix_api& table = *layer.table();
   table.input_poll();
   EXPECT_EQ(table.keys_down[4], 1);
   EXPECT_EQ(table.keys_down[79], 0) << "the window's keys are not the application's";
   table.gfx_present();
   EXPECT_THROW(table.input_poll(), RunEnded);
-  EXPECT_EQ(folder_.files[tavix_capture::kResultFile], "presents 1\nend closed\naudio-rates\n");
+  EXPECT_EQ(folder_.files[tavix::capture::kResultFile], "presents 1\nend closed\naudio-rates\n");
 }
 
 TEST_F(CaptureLayer, RefusesABadRequestOrScript) {
   for (auto [request, script] : {std::pair{"show 3\n", ""}, {"script 1\n", "1 jump\n"}}) {
-    folder_.files[tavix_capture::kRequestFile] = request;
-    folder_.files[tavix_capture::kScriptFile] = script;
-    EXPECT_THROW(Interposer(Host, folder_, tavix_capture::HostKind::kLinux), std::runtime_error)
+    folder_.files[tavix::capture::kRequestFile] = request;
+    folder_.files[tavix::capture::kScriptFile] = script;
+    EXPECT_THROW(Interposer(Host, folder_, tavix::capture::HostKind::kLinux), std::runtime_error)
         << request << script;
   }
-  folder_.files.erase(tavix_capture::kRequestFile);
-  EXPECT_THROW(Interposer(Host, folder_, tavix_capture::HostKind::kLinux), std::runtime_error);
+  folder_.files.erase(tavix::capture::kRequestFile);
+  EXPECT_THROW(Interposer(Host, folder_, tavix::capture::HostKind::kLinux), std::runtime_error);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include "capture_folder.h"
 
-namespace capture_test {
+namespace tavix::capture::test {
 
-class MemoryFile : public tavix_capture::OutputFile {
+class MemoryFile : public tavix::capture::OutputFile {
  public:
   // Takes no more than `room` bytes, like a full disk.
   explicit MemoryFile(size_t room = std::string::npos) : room_(room) {}
@@ -29,6 +29,6 @@ class MemoryFile : public tavix_capture::OutputFile {
   bool good_ = true;
 };
 
-}  // namespace capture_test
+}  // namespace tavix::capture::test
 
 #endif

@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
       samples += static_cast<char>((sample >> 8) & 0xFF);
     }
   }
-  tavix_media::write_wav(argv[1], samples, 44100);
+  tavix::media::write_wav(argv[1], samples, 44100);
   return 0;
 }

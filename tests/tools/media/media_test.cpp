@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavix_media::Picture;
+using tavix::media::Picture;
 
 class Media : public testing::Test {
  protected:
@@ -49,26 +49,26 @@ std::string file_bytes(const fs::path& path) {
 
 TEST_F(Media, APictureReadsBackPixelForPixel) {
   const Picture picture = gradient(61, 37, 5);
-  tavix_media::write_png(folder_ / "p.png", picture);
-  const Picture read = tavix_media::read_png(folder_ / "p.png");
+  tavix::media::write_png(folder_ / "p.png", picture);
+  const Picture read = tavix::media::read_png(folder_ / "p.png");
   EXPECT_EQ(read.width, 61u);
   EXPECT_EQ(read.height, 37u);
   EXPECT_EQ(read.pixels, picture.pixels);
   // The same pixels make the same bytes: files can be compared as they are.
-  EXPECT_EQ(tavix_media::encode_png(picture), file_bytes(folder_ / "p.png"));
+  EXPECT_EQ(tavix::media::encode_png(picture), file_bytes(folder_ / "p.png"));
 }
 
 TEST_F(Media, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
   const fs::path target = folder_ / "kept.png";
-  tavix_media::replace_file(target, "old");
+  tavix::media::replace_file(target, "old");
   // A folder where the file should be: the rename fails after the write.
   fs::create_directory(folder_ / "taken.png");
   fs::create_directory(folder_ / "taken.png" / "inside");
   for (const fs::path& path : {folder_ / "missing" / "x.png", folder_ / "taken.png"}) {
     try {
-      tavix_media::write_png(path, gradient(4, 4, 1));
+      tavix::media::write_png(path, gradient(4, 4, 1));
       FAIL() << path;
-    } catch (const tavix_media::MediaError& error) {
+    } catch (const tavix::media::MediaError& error) {
       EXPECT_EQ(std::string(error.what()).rfind("cannot write " + path.string() + ": ", 0), 0u)
           << error.what();
     }
@@ -84,7 +84,7 @@ TEST_F(Media, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
 
 TEST_F(Media, AMissingForeignOrCutPictureIsNamed) {
   std::ofstream(folder_ / "text.png") << "not a picture";
-  tavix_media::write_png(folder_ / "cut.png", gradient(61, 37, 5));
+  tavix::media::write_png(folder_ / "cut.png", gradient(61, 37, 5));
   fs::resize_file(folder_ / "cut.png", fs::file_size(folder_ / "cut.png") / 2);
   const struct {
     const char* name;
@@ -97,23 +97,23 @@ TEST_F(Media, AMissingForeignOrCutPictureIsNamed) {
   };
   for (const auto& refused : cases) {
     try {
-      tavix_media::read_png(folder_ / refused.name);
+      tavix::media::read_png(folder_ / refused.name);
       ADD_FAILURE() << refused.name << " was read";
-    } catch (const tavix_media::MediaError& error) {
+    } catch (const tavix::media::MediaError& error) {
       EXPECT_EQ(error.what(), refused.message);
     }
   }
 }
 
 TEST_F(Media, AnAnimatedPngShowsItsFirstFrameToPlainReadersAndCountsItsFrames) {
-  auto encoder = tavix_media::animation_encoder_for(folder_ / "a.png");
+  auto encoder = tavix::media::animation_encoder_for(folder_ / "a.png");
   const Picture first = gradient(32, 16, 2);
   encoder->add(first, 40);
   encoder->add(gradient(32, 16, 3), 40);
   encoder->add(gradient(32, 16, 4), 40);
   const std::string bytes = encoder->finish();
-  tavix_media::replace_file(folder_ / "a.png", bytes);
-  EXPECT_EQ(tavix_media::read_png(folder_ / "a.png").pixels, first.pixels);
+  tavix::media::replace_file(folder_ / "a.png", bytes);
+  EXPECT_EQ(tavix::media::read_png(folder_ / "a.png").pixels, first.pixels);
   // acTL right after IHDR: 3 frames, played for ever.
   const size_t control = bytes.find("acTL");
   ASSERT_NE(control, std::string::npos);
@@ -122,18 +122,18 @@ TEST_F(Media, AnAnimatedPngShowsItsFirstFrameToPlainReadersAndCountsItsFrames) {
   for (size_t at = bytes.find("fcTL"); at != std::string::npos; at = bytes.find("fcTL", at + 1))
     ++frames;
   EXPECT_EQ(frames, 3u);
-  EXPECT_THROW(encoder = tavix_media::animation_encoder_for(folder_ / "a.bmp"),
-               tavix_media::MediaError);
+  EXPECT_THROW(encoder = tavix::media::animation_encoder_for(folder_ / "a.bmp"),
+               tavix::media::MediaError);
 }
 
 TEST_F(Media, AGifKeepsFewColoursExactlyAndTheDelays) {
   Picture few{8, 2, {}};
   for (uint32_t i = 0; i < 16; ++i)
     few.pixels.push_back(0xFF000000u | (i % 3) * 0x405060u);
-  auto encoder = tavix_media::animation_encoder_for(folder_ / "a.gif");
+  auto encoder = tavix::media::animation_encoder_for(folder_ / "a.gif");
   encoder->add(few, 30);
   encoder->add(gradient(8, 2, 9), 120);
-  tavix_media::replace_file(folder_ / "a.gif", encoder->finish());
+  tavix::media::replace_file(folder_ / "a.gif", encoder->finish());
 
   int error = 0;
   GifFileType* gif = DGifOpenFileName((folder_ / "a.gif").c_str(), &error);
@@ -155,7 +155,7 @@ TEST_F(Media, AGifKeepsFewColoursExactlyAndTheDelays) {
 
 TEST(WavFile, HeaderDescribesSixteenBitStereoAtTheRate) {
   const std::string samples(48, 'x');
-  const std::string wav = tavix_media::encode_wav(samples, 44100);
+  const std::string wav = tavix::media::encode_wav(samples, 44100);
   ASSERT_EQ(wav.size(), 44 + samples.size());
   uint32_t rate = 0, byte_rate = 0, data_size = 0;
   uint16_t format = 0, channels = 0, bits = 0;
@@ -182,17 +182,17 @@ TEST(FrameCompare, CountsTheDifferencesAndMarksThem) {
   shown.pixels[6] = 0xFF102031u;  // x 2, y 1
   shown.pixels[11] = 0xFFFFFFFFu;
   shown.pixels[0] = 0x00102030u;  // alpha alone is no difference
-  const tavix_media::FrameDifference difference = tavix_media::compare_frames(expected, shown);
+  const tavix::media::FrameDifference difference = tavix::media::compare_frames(expected, shown);
   EXPECT_EQ(difference.count, 2u);
   EXPECT_EQ(difference.first_x, 2u);
   EXPECT_EQ(difference.first_y, 1u);
   EXPECT_EQ(difference.expected, 0x102030u);
   EXPECT_EQ(difference.shown, 0x102031u);
-  const Picture marked = tavix_media::difference_picture(expected, shown);
+  const Picture marked = tavix::media::difference_picture(expected, shown);
   EXPECT_EQ(marked.pixels[6], 0xFFFF0000u);
   EXPECT_EQ(marked.pixels[11], 0xFFFF0000u);
   EXPECT_NE(marked.pixels[5], 0xFFFF0000u);
-  EXPECT_EQ(tavix_media::compare_frames(expected, expected).count, 0u);
+  EXPECT_EQ(tavix::media::compare_frames(expected, expected).count, 0u);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "linux_modules.h"
 #include "trap_tags.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
@@ -182,4 +182,4 @@ void set_mapped_image(const MappedImage* image) {
   remember_mapped_image(image);
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

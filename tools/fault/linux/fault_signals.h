@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 // Each thread's alternate stack: room for the report and the signal frame.
 inline constexpr size_t kSignalStackSize = 65536;
@@ -45,6 +45,6 @@ void use_signal_stack(void* stack);
 // Makes the report know `image` (null forgets it).
 void set_mapped_image(const MappedImage* image);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

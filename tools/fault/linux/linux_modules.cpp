@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 constexpr uint64_t kSectionAllocated = 0x2;
@@ -89,7 +89,7 @@ void main_program_name(char* name) {
 // An application's tables are known only from its section headers: it has
 // no search table for the dynamic linker to find.
 void tables_from_sections(Module& module) {
-  tavix_elf::SectionHeader section;
+  tavix::elf::SectionHeader section;
   if (find_section(module.file, ".tavix_eh_frame", section) ||
       (find_section(module.file, ".eh_frame", section) &&
        (section.sh_flags & kSectionAllocated) != 0)) {
@@ -154,4 +154,4 @@ void remember_mapped_image(const MappedImage* image) {
   LastFound = FoundModule{};
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

@@ -9,7 +9,7 @@
 #include "fault_report.h"
 #include "fault_signals.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 bool find_linux_module(uint64_t address, Module& module);
 
@@ -19,6 +19,6 @@ bool read_process_memory(uint64_t address, uint64_t* value);
 
 void remember_mapped_image(const MappedImage* image);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

@@ -10,7 +10,7 @@
 #include "trap_tags.h"
 #include "windows_modules.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 // A data address this close to the stack pointer means the stack ran out.
@@ -146,4 +146,4 @@ void install_fault_exceptions(const CarriedImage& image, ThreadHandleFunction th
   AddVectoredExceptionHandler(1, report_fault);
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

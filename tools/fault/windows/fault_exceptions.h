@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 // The application image the carrier mapped: where it lies and its file.
 struct CarriedImage {
@@ -27,6 +27,6 @@ using ThreadHandleFunction = uint64_t (*)();
 // Installs the handler for the rest of the process.
 void install_fault_exceptions(const CarriedImage& image, ThreadHandleFunction thread_handle);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

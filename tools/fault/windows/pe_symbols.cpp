@@ -6,7 +6,7 @@
 
 #include "elf_symbols.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 constexpr int kMostSections = 96;
@@ -131,4 +131,4 @@ bool find_pe_symbol(uint64_t address, char* name, uint64_t* offset) {
   return name[0] != 0;
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

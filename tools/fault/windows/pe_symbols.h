@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 // `name` holds kSymbolNameSize bytes; false when the module's file has no
 // symbol for the address.
 bool find_pe_symbol(uint64_t address, char* name, uint64_t* offset);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

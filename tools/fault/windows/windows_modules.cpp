@@ -6,7 +6,7 @@
 
 #include "pe_symbols.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 namespace {
 
 // Nothing is ever mapped in the first 64 KiB.
@@ -40,7 +40,7 @@ bool carried_image_module(uint64_t address, Module& module) {
   copy_base_name(Image.name, module.name);
   module.bias = Image.bias;
   module.file = FileBytes{read_image_file, nullptr};
-  tavix_elf::SectionHeader section;
+  tavix::elf::SectionHeader section;
   if (find_section(module.file, ".tavix_eh_frame", section)) {
     module.tables.eh_frame = reinterpret_cast<const uint8_t*>(Image.bias + section.sh_addr);
     module.tables.eh_frame_size = section.sh_size;
@@ -124,4 +124,4 @@ bool read_stack_or_image(uint64_t address, uint64_t* value) {
   return true;
 }
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault

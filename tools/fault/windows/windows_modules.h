@@ -9,7 +9,7 @@
 #include "fault_exceptions.h"
 #include "fault_report.h"
 
-namespace tavix_fault {
+namespace tavix::fault {
 
 void remember_carried_image(const CarriedImage& image);
 
@@ -19,6 +19,6 @@ bool find_windows_module(uint64_t address, Module& module);
 // application image; refuses any other address.
 bool read_stack_or_image(uint64_t address, uint64_t* value);
 
-}  // namespace tavix_fault
+}  // namespace tavix::fault
 
 #endif

@@ -1,9 +1,9 @@
 #include "capture_options.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
-tavix_capture::CaptureRequest CaptureOptions::request(std::string& script_text) const {
-  tavix_capture::CaptureRequest request;
+tavix::capture::CaptureRequest CaptureOptions::request(std::string& script_text) const {
+  tavix::capture::CaptureRequest request;
   request.fixed_step_ms = fixed_step_ms;
   request.show = window == Window::kShown ? !headless : show;
   request.script = !script.empty();
@@ -46,4 +46,4 @@ void add_capture_options(CLI::App& command, CaptureOptions& options, Window wind
                      "No window: the input is the script's, or none");
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -12,7 +12,7 @@
 #include "capture_request.h"
 #include "capture_run.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 enum class Window {
   kHidden,  // shot and test: no window unless --show
@@ -30,7 +30,7 @@ struct CaptureOptions {
   Window window = Window::kHidden;
 
   // The request with these options; the script's text into `script_text`.
-  tavix_capture::CaptureRequest request(std::string& script_text) const;
+  tavix::capture::CaptureRequest request(std::string& script_text) const;
   CaptureTarget target(const std::vector<std::string>& arguments) const;
 };
 
@@ -42,6 +42,6 @@ void add_timeout_option(CLI::App& command, uint32_t& seconds);
 void add_capture_options(CLI::App& command, CaptureOptions& options, Window window,
                          bool script_option);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

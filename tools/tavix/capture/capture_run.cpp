@@ -15,11 +15,11 @@
 #include "windows_program.h"
 #include "wine_session.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using tavix_capture::CaptureRequest;
+using tavix::capture::CaptureRequest;
 
 std::string whole_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -86,9 +86,9 @@ CaptureRun::CaptureRun(const CaptureRequest& request, const std::string& script)
   if (mkdtemp(pattern.data()) == nullptr)
     throw Failure("cannot make a folder for the run in " + fs::temp_directory_path().string());
   folder_ = pattern;
-  write_text_file(folder_ / tavix_capture::kRequestFile, tavix_capture::format_request(request));
+  write_text_file(folder_ / tavix::capture::kRequestFile, tavix::capture::format_request(request));
   if (request.script)
-    write_text_file(folder_ / tavix_capture::kScriptFile, script);
+    write_text_file(folder_ / tavix::capture::kScriptFile, script);
 }
 
 CaptureRun::~CaptureRun() {
@@ -110,12 +110,12 @@ CaptureResult CaptureRun::run(const CaptureTarget& target) {
     return ended;
   }
   std::error_code error;
-  if (!fs::exists(folder_ / tavix_capture::kResultFile, error))
+  if (!fs::exists(folder_ / tavix::capture::kResultFile, error))
     throw Failure(target.application.string() +
                       ": the application ended before the capture did (exit status " +
                       std::to_string(status) + ")",
                   status != 0 ? status : 1);
-  return parse_result(file(tavix_capture::kResultFile));
+  return parse_result(file(tavix::capture::kResultFile));
 }
 
 int CaptureRun::run_on_linux(const CaptureTarget& target, const TimeLimit& limit) const {
@@ -128,7 +128,7 @@ int CaptureRun::run_on_linux(const CaptureTarget& target, const TimeLimit& limit
   spec.command = {(sdk.bin() / "tavix-load").string(), "--host", sdk.host_library().string(),
                   fs::absolute(target.application).string()};
   spec.command.insert(spec.command.end(), target.arguments.begin(), target.arguments.end());
-  spec.environment = {std::string(tavix_capture::kCaptureVariable) + "=" + folder_.string()};
+  spec.environment = {std::string(tavix::capture::kCaptureVariable) + "=" + folder_.string()};
   spec.time_limit = limit;
   return run_process(spec);
 }
@@ -150,7 +150,7 @@ int CaptureRun::run_on_windows(const CaptureTarget& target, const TimeLimit& lim
   const fs::path program = program_folder / (application_name(target.application) + ".exe");
   const fs::path stub = sdk.carrier_stub(false).parent_path() / "tavix-carrier-capture.exe";
   try {
-    tavix_pack::pack_application(application, stub, program);
+    tavix::pack::pack_application(application, stub, program);
   } catch (const std::exception& error) {
     throw Failure(target.application.string() + ": " + error.what());
   }
@@ -158,19 +158,19 @@ int CaptureRun::run_on_windows(const CaptureTarget& target, const TimeLimit& lim
   WindowsRun run;
   run.program = program;
   run.arguments = target.arguments;
-  run.environment = {std::string(tavix_capture::kCaptureVariable) + "=" + windows_path(folder_)};
+  run.environment = {std::string(tavix::capture::kCaptureVariable) + "=" + windows_path(folder_)};
   run.time_limit = limit;
   return session.run(run);
 }
 
-void CaptureRun::each_frame(const std::function<void(const tavix_capture::Frame&)>& take) const {
-  std::ifstream in(folder_ / tavix_capture::kFramesFile, std::ios::binary);
-  tavix_capture::FrameStreamReader reader(in);
-  tavix_capture::Frame frame;
+void CaptureRun::each_frame(const std::function<void(const tavix::capture::Frame&)>& take) const {
+  std::ifstream in(folder_ / tavix::capture::kFramesFile, std::ios::binary);
+  tavix::capture::FrameStreamReader reader(in);
+  tavix::capture::Frame frame;
   try {
     while (reader.next(frame))
       take(frame);
-  } catch (const tavix_capture::StreamError& error) {
+  } catch (const tavix::capture::StreamError& error) {
     // A run ended by the timeout may have been cut inside a frame.
     if (!timed_out_)
       throw Failure(error.what());
@@ -188,11 +188,11 @@ std::string read_script(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   try {
-    tavix_capture::parse_script(text.str());
-  } catch (const tavix_capture::ScriptError& error) {
+    tavix::capture::parse_script(text.str());
+  } catch (const tavix::capture::ScriptError& error) {
     throw Failure(path.string() + ": " + error.what());
   }
   return text.str();
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

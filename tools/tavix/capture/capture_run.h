@@ -18,7 +18,7 @@
 #include "capture_request.h"
 #include "frame_stream.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 struct CaptureTarget {
   std::filesystem::path application;
@@ -44,7 +44,7 @@ class CaptureRun {
 
  public:
   // The folder, with the request and the script (when it has one) in it.
-  CaptureRun(const tavix_capture::CaptureRequest& request, const std::string& script);
+  CaptureRun(const tavix::capture::CaptureRequest& request, const std::string& script);
   ~CaptureRun();
   CaptureRun(const CaptureRun&) = delete;
   CaptureRun& operator=(const CaptureRun&) = delete;
@@ -56,7 +56,7 @@ class CaptureRun {
 
   // The kept frames, one after the other, each handed to `take`; after a
   // timeout, those the application reached.
-  void each_frame(const std::function<void(const tavix_capture::Frame&)>& take) const;
+  void each_frame(const std::function<void(const tavix::capture::Frame&)>& take) const;
   // A file the layer wrote, whole; empty when it wrote none.
   std::string file(const char* name) const;
 
@@ -72,6 +72,6 @@ class CaptureRun {
 // The script file's text, checked: throws Failure "PATH: line N: REASON".
 std::string read_script(const std::filesystem::path& path);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

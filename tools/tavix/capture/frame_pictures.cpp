@@ -5,40 +5,40 @@
 #include "failure.h"
 #include "replace_file.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
-std::vector<tavix_capture::FrameRange> frame_ranges_option(const std::string& name,
-                                                           const std::string& text) {
+std::vector<tavix::capture::FrameRange> frame_ranges_option(const std::string& name,
+                                                            const std::string& text) {
   try {
-    return tavix_capture::parse_frame_ranges(text);
-  } catch (const tavix_capture::RequestError& error) {
+    return tavix::capture::parse_frame_ranges(text);
+  } catch (const tavix::capture::RequestError& error) {
     throw Failure(name + ": " + error.what());
   }
 }
 
-uint64_t last_frame(const std::vector<tavix_capture::FrameRange>& ranges) {
+uint64_t last_frame(const std::vector<tavix::capture::FrameRange>& ranges) {
   uint64_t last = 0;
-  for (const tavix_capture::FrameRange& range : ranges)
+  for (const tavix::capture::FrameRange& range : ranges)
     last = std::max(last, range.last);
   return last;
 }
 
-tavix_media::Picture picture_of(const tavix_capture::Frame& frame) {
-  return {tavix_capture::kFrameWidth, tavix_capture::kFrameHeight, frame.pixels};
+tavix::media::Picture picture_of(const tavix::capture::Frame& frame) {
+  return {tavix::capture::kFrameWidth, tavix::capture::kFrameHeight, frame.pixels};
 }
 
-void write_picture(const std::filesystem::path& path, const tavix_capture::Frame& frame) {
+void write_picture(const std::filesystem::path& path, const tavix::capture::Frame& frame) {
   try {
-    tavix_media::write_png(path, picture_of(frame));
-  } catch (const tavix_media::MediaError& error) {
+    tavix::media::write_png(path, picture_of(frame));
+  } catch (const tavix::media::MediaError& error) {
     throw Failure(error.what());
   }
 }
 
 void check_output(const std::filesystem::path& path) {
   try {
-    tavix_media::check_replaceable(path);
-  } catch (const tavix_media::MediaError& error) {
+    tavix::media::check_replaceable(path);
+  } catch (const tavix::media::MediaError& error) {
     throw Failure(error.what());
   }
 }
@@ -62,4 +62,4 @@ void require_complete(const CaptureResult& result, uint64_t last, const CaptureT
                   " presents, before frame " + std::to_string(last));
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -14,16 +14,16 @@
 #include "frame_stream.h"
 #include "png_file.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 // "10,20-30" of option `name`; throws Failure naming the option.
-std::vector<tavix_capture::FrameRange> frame_ranges_option(const std::string& name,
-                                                           const std::string& text);
-uint64_t last_frame(const std::vector<tavix_capture::FrameRange>& ranges);
+std::vector<tavix::capture::FrameRange> frame_ranges_option(const std::string& name,
+                                                            const std::string& text);
+uint64_t last_frame(const std::vector<tavix::capture::FrameRange>& ranges);
 
-tavix_media::Picture picture_of(const tavix_capture::Frame& frame);
+tavix::media::Picture picture_of(const tavix::capture::Frame& frame);
 // As PNG, whole or not at all; throws Failure.
-void write_picture(const std::filesystem::path& path, const tavix_capture::Frame& frame);
+void write_picture(const std::filesystem::path& path, const tavix::capture::Frame& frame);
 
 // Throws Failure when a file could not be written at `path` (its folder is
 // missing or read-only), so that a run does not end in a failed write.
@@ -35,6 +35,6 @@ void require_complete(const CaptureResult& result, uint64_t last, const CaptureT
 // Throws Failure when the timeout ended the application.
 void require_not_timed_out(const CaptureResult& result, const CaptureTarget& target);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

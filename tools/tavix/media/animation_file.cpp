@@ -10,7 +10,7 @@
 
 #include "replace_file.h"
 
-namespace tavix_media {
+namespace tavix::media {
 namespace {
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
@@ -249,4 +249,4 @@ std::unique_ptr<AnimationEncoder> animation_encoder_for(const std::filesystem::p
   throw MediaError(path.string() + ": an animation is written as .png or .gif");
 }
 
-}  // namespace tavix_media
+}  // namespace tavix::media

@@ -12,7 +12,7 @@
 
 #include "png_file.h"
 
-namespace tavix_media {
+namespace tavix::media {
 
 // Frames are added one at a time, so that a long recording is held
 // compressed, never as raw frames.
@@ -29,6 +29,6 @@ class AnimationEncoder {
 // any other.
 std::unique_ptr<AnimationEncoder> animation_encoder_for(const std::filesystem::path& path);
 
-}  // namespace tavix_media
+}  // namespace tavix::media
 
 #endif

@@ -1,6 +1,6 @@
 #include "frame_compare.h"
 
-namespace tavix_media {
+namespace tavix::media {
 namespace {
 
 constexpr uint32_t kColor = 0xFFFFFF;
@@ -42,4 +42,4 @@ Picture difference_picture(const Picture& expected, const Picture& shown) {
   return marked;
 }
 
-}  // namespace tavix_media
+}  // namespace tavix::media

@@ -6,7 +6,7 @@
 
 #include "png_file.h"
 
-namespace tavix_media {
+namespace tavix::media {
 
 struct FrameDifference {
   uint64_t count = 0;  // pixels that differ
@@ -22,6 +22,6 @@ FrameDifference compare_frames(const Picture& expected, const Picture& shown);
 // The expected frame faded to grey, with every differing pixel in red.
 Picture difference_picture(const Picture& expected, const Picture& shown);
 
-}  // namespace tavix_media
+}  // namespace tavix::media
 
 #endif

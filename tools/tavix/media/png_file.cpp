@@ -10,7 +10,7 @@
 
 #include "replace_file.h"
 
-namespace tavix_media {
+namespace tavix::media {
 namespace {
 
 std::vector<uint8_t> rgb_bytes(const Picture& picture) {
@@ -74,4 +74,4 @@ Picture read_png(const std::filesystem::path& path) {
   return picture;
 }
 
-}  // namespace tavix_media
+}  // namespace tavix::media

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tavix_media {
+namespace tavix::media {
 
 struct Picture {
   uint32_t width = 0;
@@ -23,6 +23,6 @@ void write_png(const std::filesystem::path& path, const Picture& picture);
 // Throws MediaError naming the file and the reason.
 Picture read_png(const std::filesystem::path& path);
 
-}  // namespace tavix_media
+}  // namespace tavix::media
 
 #endif

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace tavix_media {
+namespace tavix::media {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, int error) {
@@ -69,4 +69,4 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
   }
 }
 
-}  // namespace tavix_media
+}  // namespace tavix::media

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace tavix_media {
+namespace tavix::media {
 
 class MediaError : public std::runtime_error {
  public:
@@ -22,6 +22,6 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes);
 // MediaError as replace_file does.
 void check_replaceable(const std::filesystem::path& path);
 
-}  // namespace tavix_media
+}  // namespace tavix::media
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "replace_file.h"
 
-namespace tavix_media {
+namespace tavix::media {
 namespace {
 
 void put_u32(std::string& out, uint32_t value) {
@@ -42,4 +42,4 @@ void write_wav(const std::filesystem::path& path, std::string_view samples, uint
   replace_file(path, encode_wav(samples, rate));
 }
 
-}  // namespace tavix_media
+}  // namespace tavix::media

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-namespace tavix_media {
+namespace tavix::media {
 
 // samples: interleaved left and right signed 16-bit little-endian values.
 std::string encode_wav(std::string_view samples, uint32_t rate);
 // Whole or not at all; throws MediaError.
 void write_wav(const std::filesystem::path& path, std::string_view samples, uint32_t rate);
 
-}  // namespace tavix_media
+}  // namespace tavix::media
 
 #endif

@@ -17,7 +17,7 @@
 #include "static_symbol.h"
 #include "symbols.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,18 +48,19 @@ std::string hex(uint64_t value) {
 bool has_trailer_magic(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z')
     return false;
-  if (bytes.size() < sizeof(tavix_carrier::Trailer))
+  if (bytes.size() < sizeof(tavix::carrier::Trailer))
     return false;
-  const uint8_t* magic = bytes.data() + bytes.size() - sizeof tavix_carrier::kTrailerMagic;
-  return std::memcmp(magic, tavix_carrier::kTrailerMagic, sizeof tavix_carrier::kTrailerMagic) == 0;
+  const uint8_t* magic = bytes.data() + bytes.size() - sizeof tavix::carrier::kTrailerMagic;
+  return std::memcmp(magic, tavix::carrier::kTrailerMagic, sizeof tavix::carrier::kTrailerMagic) ==
+         0;
 }
 
 void check_packed(ApplicationFile& file) {
   std::memcpy(&file.trailer, file.bytes.data() + file.bytes.size() - sizeof file.trailer,
               sizeof file.trailer);
-  std::string fault = tavix_carrier::trailer_fault(file.trailer, file.bytes.size());
+  std::string fault = tavix::carrier::trailer_fault(file.trailer, file.bytes.size());
   if (fault.empty() &&
-      tavix_carrier::payload_checksum(file.application()) != file.trailer.payload_checksum)
+      tavix::carrier::payload_checksum(file.application()) != file.trailer.payload_checksum)
     fault = "the carried application is damaged (its checksum differs)";
   if (!fault.empty())
     throw Failure(file.path.string() + ": " + fault);
@@ -71,21 +72,21 @@ constexpr const char* kNoEntry = "not a TAVIX application (it exports no tavix_e
 // dynamic string table holds it.
 bool names_entry(std::span<const uint8_t> bytes) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return text.find(tavix_elf::kEntryName) != std::string_view::npos;
+  return text.find(tavix::elf::kEntryName) != std::string_view::npos;
 }
 
 bool exports_entry(const DynamicSymbols& symbols) {
-  return std::find(symbols.exports.begin(), symbols.exports.end(), tavix_elf::kEntryName) !=
+  return std::find(symbols.exports.begin(), symbols.exports.end(), tavix::elf::kEntryName) !=
          symbols.exports.end();
 }
 
 // The trailer's copy of the carried file's services is outside the
 // checksum; the carrier would ask the host for the trailer's.
-void check_carried_services(const ApplicationFile& file, const tavix_elf::ElfFile& elf) {
+void check_carried_services(const ApplicationFile& file, const tavix::elf::ElfFile& elf) {
   uint64_t carried = 0;
   try {
-    carried = tavix_elf::read_static_u64(elf, "tavix_app_required_services");
-  } catch (const tavix_elf::LoadError&) {
+    carried = tavix::elf::read_static_u64(elf, "tavix_app_required_services");
+  } catch (const tavix::elf::LoadError&) {
     return;  // a stripped file: nothing to compare with
   }
   if (carried != file.trailer.required_services)
@@ -101,7 +102,7 @@ class ImageMemory {
   explicit ImageMemory(uint64_t size) : size_(size) {
     void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
-      throw tavix_elf::LoadError("too large to lay out");
+      throw tavix::elf::LoadError("too large to lay out");
     pages_ = static_cast<uint8_t*>(pages);
   }
   ~ImageMemory() { munmap(pages_, size_); }
@@ -122,15 +123,15 @@ std::span<const uint8_t> ApplicationFile::application() const {
   return std::span<const uint8_t>(bytes).subspan(trailer.payload_offset, trailer.payload_size);
 }
 
-DynamicSymbols read_dynamic_symbols(const tavix_elf::ElfFile& file) {
-  tavix_elf::ImageLayout layout = tavix_elf::image_layout(file);
+DynamicSymbols read_dynamic_symbols(const tavix::elf::ElfFile& file) {
+  tavix::elf::ImageLayout layout = tavix::elf::image_layout(file);
   ImageMemory memory(layout.size());
-  tavix_elf::Image image(file, layout, memory.get());
-  tavix_elf::DynamicInfo dynamic = tavix_elf::read_dynamic(file, image);
-  tavix_elf::SymbolTable table(image, dynamic);
+  tavix::elf::Image image(file, layout, memory.get());
+  tavix::elf::DynamicInfo dynamic = tavix::elf::read_dynamic(file, image);
+  tavix::elf::SymbolTable table(image, dynamic);
   DynamicSymbols symbols;
   for (uint64_t index = 1; index < table.count(); ++index) {
-    const tavix_elf::Symbol& symbol = table.symbol(index);
+    const tavix::elf::Symbol& symbol = table.symbol(index);
     std::string name(table.name(symbol));
     (symbol.st_shndx == 0 ? symbols.imports : symbols.exports).push_back(name);
   }
@@ -151,18 +152,18 @@ ApplicationFile read_application_file(const fs::path& path) {
   }
   const char* where = file.kind == FileKind::kPackedProgram ? "its carried application " : "";
   try {
-    tavix_elf::ElfFile elf = tavix_elf::check_elf_file(file.application());
+    tavix::elf::ElfFile elf = tavix::elf::check_elf_file(file.application());
     // An ordinary program is named as such before the loader's first
     // objection to it (the libraries it needs).
     if (!names_entry(file.application()) || !exports_entry(read_dynamic_symbols(elf)))
-      throw tavix_elf::LoadError(std::string(file.kind == FileKind::kPackedProgram ? "is " : "") +
-                                 kNoEntry);
+      throw tavix::elf::LoadError(std::string(file.kind == FileKind::kPackedProgram ? "is " : "") +
+                                  kNoEntry);
     if (file.kind == FileKind::kPackedProgram)
       check_carried_services(file, elf);
-  } catch (const tavix_elf::LoadError& error) {
+  } catch (const tavix::elf::LoadError& error) {
     throw Failure(path.string() + ": " + where + error.what());
   }
   return file;
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

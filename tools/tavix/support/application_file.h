@@ -13,15 +13,15 @@
 #include "elf_file.h"
 #include "trailer.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 enum class FileKind { kLinuxApplication, kPackedProgram };
 
 struct ApplicationFile {
   std::filesystem::path path;
   FileKind kind = FileKind::kLinuxApplication;
-  std::vector<uint8_t> bytes;        // the whole file
-  tavix_carrier::Trailer trailer{};  // a packed program's
+  std::vector<uint8_t> bytes;         // the whole file
+  tavix::carrier::Trailer trailer{};  // a packed program's
   // The application file itself: the whole file, or a packed program's payload.
   std::span<const uint8_t> application() const;
 };
@@ -36,8 +36,8 @@ struct DynamicSymbols {
   std::vector<std::string> exports;
   std::vector<std::string> imports;
 };
-DynamicSymbols read_dynamic_symbols(const tavix_elf::ElfFile& file);
+DynamicSymbols read_dynamic_symbols(const tavix::elf::ElfFile& file);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

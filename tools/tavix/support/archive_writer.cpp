@@ -12,7 +12,7 @@
 
 #include "failure.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,4 +90,4 @@ void write_archive(const fs::path& folder, const std::string& top, const fs::pat
     throw Failure("cannot write " + output.string() + ": " + archive_error_string(writer.get()));
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 enum class ArchiveFormat { kTarGz, kZip };
 
@@ -21,6 +21,6 @@ std::string archive_stem(const std::filesystem::path& name);
 void write_archive(const std::filesystem::path& folder, const std::string& top,
                    const std::filesystem::path& archive, ArchiveFormat format);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

@@ -9,7 +9,7 @@
 
 #include "failure.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 // CLI11's status for a usage error; a failed action is 1, so that scripts
@@ -133,4 +133,4 @@ int CommandLine::run_action(CLI::App* chosen) {
   }
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -13,7 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 // Where the words for the program a command runs begin.
 enum class PassOn {
@@ -52,6 +52,6 @@ class CommandLine {
   std::vector<std::string> passed_on_;
 };
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

@@ -14,7 +14,7 @@
 #include "failure.h"
 #include "file_io.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,4 +135,4 @@ int debug_on_windows(const WineSession& session, const WindowsRun& run, const Ap
   return run_process(debugger);
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

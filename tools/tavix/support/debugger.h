@@ -12,7 +12,7 @@
 #include "process.h"
 #include "wine_session.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 struct DebugOptions {
   // A file of gdb commands to run in batch mode; empty: gdb's prompt.
@@ -30,6 +30,6 @@ int debug_on_linux(const ProcessSpec& run, const DebugOptions& options);
 int debug_on_windows(const WineSession& session, const WindowsRun& run, const ApplicationFile& file,
                      const DebugOptions& options);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

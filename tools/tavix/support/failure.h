@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 struct Failure : std::runtime_error {
   explicit Failure(const std::string& line, int status = 1)
@@ -14,6 +14,6 @@ struct Failure : std::runtime_error {
   int exit_status;
 };
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

@@ -7,7 +7,7 @@
 
 #include "failure.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 namespace fs = std::filesystem;
 
@@ -31,4 +31,4 @@ void copy_to(const fs::path& from, const fs::path& to) {
     throw Failure("cannot copy " + from.string() + " to " + to.string() + ": " + error.message());
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

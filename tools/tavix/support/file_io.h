@@ -9,13 +9,13 @@
 #include <span>
 #include <string_view>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 // Each throws Failure naming the file.
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode);
 void write_text_file(const std::filesystem::path& path, std::string_view text);
 void copy_to(const std::filesystem::path& from, const std::filesystem::path& to);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

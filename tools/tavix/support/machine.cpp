@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 // A server that accepts the connection but never replies would hold an
@@ -82,4 +82,4 @@ bool has_display() {
          (is_set("DISPLAY") && x_display_answers(std::getenv("DISPLAY")));
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

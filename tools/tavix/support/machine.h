@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 // A sound card ALSA lists.
 bool has_sound_card();
@@ -17,6 +17,6 @@ bool x_display_answers(const std::string& name);
 // An X display that answers, or WAYLAND_DISPLAY is set.
 bool has_display();
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

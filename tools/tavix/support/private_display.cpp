@@ -8,7 +8,7 @@
 
 #include "failure.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 // Xvfb starts in well under a second; a loaded machine gets far longer.
@@ -77,4 +77,4 @@ PrivateDisplay::PrivateDisplay() {
   name_ = ":" + number;
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -9,7 +9,7 @@
 
 #include "process.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 class PrivateDisplay {
  public:
@@ -24,6 +24,6 @@ class PrivateDisplay {
   std::string name_;
 };
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

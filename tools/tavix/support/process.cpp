@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -264,4 +264,4 @@ int run_process(const ProcessSpec& spec) {
   throw TimeLimitReached{};
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

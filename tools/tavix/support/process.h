@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 enum class Streams {
   kInherited,  // the program shares tavix's terminal or pipes
@@ -75,6 +75,6 @@ int run_process(const ProcessSpec& spec);
 // The program's path if PATH has it.
 std::optional<std::filesystem::path> find_on_path(const std::string& name);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

@@ -11,7 +11,7 @@
 #include "process.h"
 #include "sdk_layout.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,4 +98,4 @@ bool build_project(const ProjectBuild& build) {
   return step({"cmake", "--build", folder.string()}, log);
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 struct ProjectBuild {
   std::filesystem::path source;  // holds CMakeLists.txt
@@ -23,6 +23,6 @@ ProjectBuild project_in(const std::filesystem::path& source, bool release);
 // returns false.
 bool build_project(const ProjectBuild& build);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

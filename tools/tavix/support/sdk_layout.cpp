@@ -5,7 +5,7 @@
 #include "failure.h"
 #include "packer.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ fs::path SdkLayout::windows_host() const {
 }
 
 fs::path SdkLayout::carrier_stub(bool graphical) const {
-  return existing(tavix_pack::carrier_stub_for(bin_, graphical),
+  return existing(tavix::pack::carrier_stub_for(bin_, graphical),
                   "this SDK has no Windows carrier stubs: it was built without mingw-w64 "
                   "(apt-get install g++-mingw-w64-x86-64, then build and install it again)");
 }
@@ -64,4 +64,4 @@ fs::path SdkLayout::cmake_package() const {
       .parent_path();
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 class SdkLayout {
  public:
@@ -31,6 +31,6 @@ class SdkLayout {
   std::filesystem::path prefix_;
 };
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

@@ -10,7 +10,7 @@
 #include "file_io.h"
 #include "packer.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ bool carries(const fs::path& packed, const ApplicationFile& file) {
     ApplicationFile candidate = read_application_file(packed);
     return candidate.kind == FileKind::kPackedProgram &&
            candidate.trailer.payload_size == file.bytes.size() &&
-           candidate.trailer.payload_checksum == tavix_carrier::payload_checksum(file.bytes);
+           candidate.trailer.payload_checksum == tavix::carrier::payload_checksum(file.bytes);
   } catch (const Failure&) {
     return false;
   }
@@ -60,7 +60,7 @@ void pack_with_sdk(const ApplicationFile& file, const SdkLayout& sdk, const fs::
                    bool graphical) {
   fs::path stub = sdk.carrier_stub(graphical);
   try {
-    tavix_pack::pack_application(file.path, stub, output);
+    tavix::pack::pack_application(file.path, stub, output);
   } catch (const std::exception& error) {
     throw Failure(file.path.string() + ": " + error.what());
   }
@@ -92,4 +92,4 @@ fs::path windows_program_for(const ApplicationFile& file, const SdkLayout& sdk,
   return program;
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

@@ -11,7 +11,7 @@
 #include "application_file.h"
 #include "sdk_layout.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 // folder: where a program is packed when one is needed. Throws Failure.
 std::filesystem::path windows_program_for(const ApplicationFile& file, const SdkLayout& sdk,
@@ -25,6 +25,6 @@ void pack_with_sdk(const ApplicationFile& file, const SdkLayout& sdk,
 // NAME for a file NAME or NAME.exe.
 std::string application_name(const std::filesystem::path& path);
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif

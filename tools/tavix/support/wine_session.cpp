@@ -11,7 +11,7 @@
 #include "failure.h"
 #include "machine.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,4 +184,4 @@ int WineSession::run(const WindowsRun& run) const {
   return run_process(spec);
 }
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli

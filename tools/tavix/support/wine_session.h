@@ -19,7 +19,7 @@
 #include "process.h"
 #include "sdk_layout.h"
 
-namespace tavix_cli {
+namespace tavix::cli {
 
 struct WindowsRun {
   std::filesystem::path program;  // APP.exe, with qorven.dll beside it
@@ -72,6 +72,6 @@ class WineSession {
   std::vector<std::string> environment_;
 };
 
-}  // namespace tavix_cli
+}  // namespace tavix::cli
 
 #endif
