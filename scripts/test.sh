@@ -42,4 +42,9 @@ for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${skip:+-E "$skip"}) || status=1
   echo "== $tree: built and tested in $((SECONDS - began)) s"
 done
+# The tests' Wine servers outlive them by design (wineserver -p, the tavix
+# cache's prefix); none stays running once the whole command has ended.
+while IFS= read -r prefix; do
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+done < <(find "$root" -maxdepth 5 -name system.reg -path "$root/build*" -printf '%h\n' 2>/dev/null)
 exit $status
