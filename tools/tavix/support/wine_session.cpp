@@ -58,6 +58,19 @@ void remove_abandoned_sessions(const fs::path& sessions) {
   }
 }
 
+// The mark appears only once it is locked: another tavix that saw it
+// unlocked for a moment would take this live session for an abandoned one.
+int mark_in_use(const fs::path& folder) {
+  const fs::path unready = folder / "in-use.new";
+  int descriptor = open(unready.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor < 0)
+    return -1;
+  std::error_code error;
+  if (flock(descriptor, LOCK_EX) == 0)
+    fs::rename(unready, folder / kInUseMark, error);
+  return descriptor;
+}
+
 fs::path make_scratch(const fs::path& cache, int& lock) {
   fs::path sessions = cache / "sessions";
   std::error_code error;
@@ -66,7 +79,7 @@ fs::path make_scratch(const fs::path& cache, int& lock) {
   std::string pattern = (sessions / "run-XXXXXX").string();
   if (error || mkdtemp(pattern.data()) == nullptr)
     throw Failure("cannot make a folder in " + sessions.string());
-  lock = lock_in_use(pattern, LOCK_EX);
+  lock = mark_in_use(pattern);
   return pattern;
 }
 
