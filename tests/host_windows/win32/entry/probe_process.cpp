@@ -109,11 +109,18 @@ std::wstring probe_environment(const std::string& probe_case) {
 }
 
 // The tree's prefix has no display (scripts/wine-run.sh), so the window's
-// report leads what every run writes; its own suites test it.
-void drop_window_report(std::string& text) {
-  const std::string_view report = "TAVIX Windows: graphics initialization failed (Win32 ";
-  if (text.starts_with(report))
-    text.erase(0, text.find('\n') + 1);
+// report leads what every run writes; its own suites test it. Wine's audio
+// device now and then reads as invalidated (HRESULT 0x88890004) while many
+// runs share the prefix: those reports follow it, and the audio suites
+// check the probe.
+void drop_start_reports(std::string& text) {
+  for (const std::string_view report : {"TAVIX Windows: graphics initialization failed (Win32 ",
+                                        "TAVIX Windows: audio initialization failed (HRESULT "}) {
+    while (text.starts_with(report)) {
+      const size_t end = text.find('\n');
+      text.erase(0, end == std::string::npos ? text.size() : end + 1);
+    }
+  }
 }
 
 }  // namespace
@@ -149,8 +156,8 @@ ProbeResult run_probe(const std::string& probe_case, const std::wstring& command
   output_reader.join();
   errors_reader.join();
   EXPECT_EQ(errors_text, "") << "the probe wrote to its standard error";
-  drop_window_report(result.output);
-  drop_window_report(result.debug);
+  drop_start_reports(result.output);
+  drop_start_reports(result.debug);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   return result;
