@@ -30,8 +30,8 @@ constexpr const char* kLinuxText =
     "@NAME@ for Linux (x86-64), made with TAVIX.\n"
     "\n"
     "Run it from this folder:  ./@NAME@ [ARGUMENT...]\n"
-    "It needs glibc 2.35 and SDL2 2.24 or later (Debian 12 has both:\n"
-    "apt-get install libsdl2-2.0-0).\n"
+    "It needs glibc 2.35, the libstdc++ of GCC 12 (GLIBCXX_3.4.30) and SDL2 2.24,\n"
+    "or later (Debian 12 has all three: apt-get install libsdl2-2.0-0).\n"
     "libqorven.so beside it is the host it runs on: keep the two files together.\n";
 
 constexpr const char* kWindowsText =

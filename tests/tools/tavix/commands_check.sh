@@ -89,6 +89,15 @@ quietly "$tavix" bundle example.exe --windows -o windows-folder
   fail "the Linux folder holds $(ls linux-folder)"
 [[ "$(ls windows-folder | tr '\n' ' ')" == "README.txt example.exe qorven.dll " ]] ||
   fail "the Windows folder holds $(ls windows-folder)"
+# The needs it names are the newest symbol versions the host asks for.
+for library in GLIBC GLIBCXX; do
+  newest=$(objdump -T linux-folder/libqorven.so | grep -o "(${library}_[0-9.]*)" | tr -d '()' |
+    sort -uV | tail -n 1)
+  named=$newest
+  [[ $library == GLIBC ]] && named="glibc ${newest#GLIBC_}"
+  grep -qF "$named" linux-folder/README.txt ||
+    fail "README.txt does not name $newest, the newest the host needs"
+done
 output=$(cd linux-folder && env -i ./example | head -n 1)
 [[ "$output" == "C++ CONSTRUCTORS STL RTTI EXCEPTIONS PASS" ]] || fail "the Linux folder's run: $output"
 # From a packed program the Linux bundle holds the carried file.
