@@ -2,6 +2,7 @@
 // [--input OUT.tvi]: an animation of presents A to B, every frame of sound
 // the application queued, and the input a person gave it in its window
 // (as a script that tavix play replays).
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "commands.h"
 #include "failure.h"
 #include "frame_pictures.h"
+#include "machine.h"
 #include "replace_file.h"
 #include "wav_file.h"
 
@@ -73,6 +75,13 @@ std::vector<tavix::capture::FrameRange> frames_option(const std::string& text) {
   throw Failure("--frames: '" + text + "' is not A:B with 1 <= A <= B");
 }
 
+std::string no_display_reason() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0')
+    return "DISPLAY is unset";
+  return std::string("DISPLAY ") + name + " does not answer";
+}
+
 void check_options(const RecordOptions& options, const tavix::capture::CaptureRequest& request) {
   if (options.output.empty() != options.frames.empty())
     throw Failure("--frames A:B and -o OUT go together");
@@ -82,6 +91,10 @@ void check_options(const RecordOptions& options, const tavix::capture::CaptureRe
   if (!options.input.empty() && (!request.show || request.script))
     throw Failure(
         "--input records what a person plays in the window: not with --headless or --script");
+  if (!options.input.empty() && !has_display())
+    throw Failure(
+        "--input records what a person plays in the window, and no display can show one (" +
+        no_display_reason() + ")");
   for (const std::string& output : {options.output, options.audio, options.input}) {
     if (!output.empty())
       check_output(output);

@@ -78,7 +78,8 @@ foreach(host IN ITEMS linux windows)
        tavix.capture.audio.${host} tavix.capture.trace.${host})
 endforeach()
 
-# Refusals: one line and a non-zero status. name | status | standard error | arguments
+# Refusals: one line and a non-zero status.
+# name | status | standard error | arguments (, between) | environment
 # An application that never ends (argument -1) shows what is checked
 # before the run starts.
 set(C ${CAPTURE_DATA})
@@ -94,15 +95,22 @@ foreach(case IN ITEMS
         "never_presented|1|tavix shot: the application ended after 3 presents, before frame 9|shot,${PROBE},--frame,9,-o,${F}/x.png,--,3"
         "bad_frame|1|tavix shot: --frame: '0' is not a frame number (from 1) or a range FIRST-LAST|shot,${PROBE},--frame,0,-o,${F}/x.png"
         "nothing_to_record|1|tavix record: nothing to record: give --frames A:B -o OUT, --audio OUT.wav or --input OUT.tvi|record,${PROBE}"
+        "input_without_display|1|tavix record: --input records what a person plays in the window, and no display can show one (DISPLAY is unset)|record,${PROBE},--input,${F}/x.tvi,--,-1"
+        "input_dead_display|1|tavix record: --input records what a person plays in the window, and no display can show one (DISPLAY :4093 does not answer)|record,${PROBE},--input,${F}/x.tvi,--,-1|DISPLAY=:4093"
         "input_headless|1|tavix record: --input records what a person plays in the window: not with --headless or --script|record,${PROBE},--headless,--input,${F}/x.tvi"
         "unknown_family|1|tavix trace: --slots: unknown family 'disk' (families: console,graphics,layers,input,files,paths,clock,audio,threads,sync,heap,dispatch, or all)|trace,${PROBE},--slots,disk"
         "expect_size|1|tavix test: ${C}/small.png: is 4 x 4, the display 960 x 640|test,${PROBE},${C}/nothing.tvi,--expect,1:${C}/small.png"
         "not_application|1|tavix shot: ${F}/notes.txt: ${not_app}|shot,${F}/notes.txt,--frame,1,-o,${F}/x.png")
   string(REPLACE "|" ";" fields "${case}")
-  list(POP_FRONT fields name status stderr arguments)
+  list(POP_FRONT fields name status stderr arguments environment)
   string(REPLACE "," ";" arguments "${arguments}")
+  set(expect_environment "")
+  if(environment)
+    set(expect_environment --env ${environment})
+  endif()
   add_test(NAME tavix.capture.refuses.${name}
-           COMMAND ${EXPECT_RUN} --exit ${status} --stderr "${stderr}\\n" -- ${TAVIX} ${arguments})
+           COMMAND ${EXPECT_RUN} --exit ${status} --stderr "${stderr}\\n" ${expect_environment} --
+                   ${TAVIX} ${arguments})
   list(APPEND capture_tests tavix.capture.refuses.${name})
 endforeach()
 
