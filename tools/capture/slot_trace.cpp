@@ -14,8 +14,11 @@ namespace tavix::capture {
 namespace {
 
 // Every function slot: its name, family, how each argument reads and how
-// the result reads. s text, d signed, u unsigned, x hexadecimal, h handle,
-// p address, S status, v no result.
+// the result reads. s text, d signed, u unsigned, x hexadecimal, h thread or
+// sync handle (a small number, as crash reports name threads), f file handle
+// (the host's stream address, in hexadecimal), o open flags, F where the call
+// writes a file handle (shown after the result), p address, S status, v no
+// result.
 #define TAVIX_TRACED_SLOTS(X)                        \
   X(text_write, kFamilyConsole, "s", 'v')            \
   X(runtime_sleep, kFamilyClock, "u", 'v')           \
@@ -38,17 +41,17 @@ namespace {
   X(layer_z, kFamilyLayers, "dd", 'd')               \
   X(input_poll, kFamilyInput, "", 'v')               \
   X(input_char, kFamilyInput, "", 'd')               \
-  X(fs_open, kFamilyFiles, "ss", 'h')                \
-  X(fs_close, kFamilyFiles, "h", 'd')                \
-  X(fs_read, kFamilyFiles, "puuh", 'u')              \
-  X(fs_write, kFamilyFiles, "puuh", 'u')             \
-  X(fs_seek, kFamilyFiles, "hdd", 'd')               \
-  X(fs_tell, kFamilyFiles, "h", 'd')                 \
-  X(fs_eof, kFamilyFiles, "h", 'd')                  \
-  X(fs_error, kFamilyFiles, "h", 'd')                \
-  X(fs_flush, kFamilyFiles, "h", 'd')                \
-  X(fs_getchar, kFamilyFiles, "h", 'd')              \
-  X(fs_putchar, kFamilyFiles, "dh", 'd')             \
+  X(fs_open, kFamilyFiles, "ss", 'f')                \
+  X(fs_close, kFamilyFiles, "f", 'd')                \
+  X(fs_read, kFamilyFiles, "puuf", 'u')              \
+  X(fs_write, kFamilyFiles, "puuf", 'u')             \
+  X(fs_seek, kFamilyFiles, "fdd", 'd')               \
+  X(fs_tell, kFamilyFiles, "f", 'd')                 \
+  X(fs_eof, kFamilyFiles, "f", 'd')                  \
+  X(fs_error, kFamilyFiles, "f", 'd')                \
+  X(fs_flush, kFamilyFiles, "f", 'd')                \
+  X(fs_getchar, kFamilyFiles, "f", 'd')              \
+  X(fs_putchar, kFamilyFiles, "df", 'd')             \
   X(fs_remove, kFamilyPaths, "s", 'd')               \
   X(fs_rename, kFamilyPaths, "ss", 'd')              \
   X(fs_mkdir, kFamilyPaths, "s", 'd')                \
@@ -96,7 +99,7 @@ namespace {
   X(dispatch_poll, kFamilyDispatch, "", 'd')         \
   X(audio_get_volume, kFamilyAudio, "", 'u')         \
   X(fs_stat_path, kFamilyPaths, "sp", 'S')           \
-  X(fs_open_flags, kFamilyFiles, "sxp", 'S')         \
+  X(fs_open_flags, kFamilyFiles, "soF", 'S')         \
   X(fs_make_dir_status, kFamilyPaths, "s", 'S')      \
   X(fs_read_dir_batch, kFamilyPaths, "supup", 'S')   \
   X(fs_read_dir_batch_long, kFamilyPaths, "supup", 'S')
@@ -184,6 +187,39 @@ std::string quoted_text(uint64_t address) {
   return out;
 }
 
+struct NamedFlag {
+  uint32_t bit;
+  const char* name;
+};
+
+constexpr std::array<NamedFlag, 6> kOpenFlags = {{
+    {FS_OPEN_READ, "READ"},
+    {FS_OPEN_WRITE, "WRITE"},
+    {FS_OPEN_CREATE, "CREATE"},
+    {FS_OPEN_EXCLUSIVE, "EXCLUSIVE"},
+    {FS_OPEN_TRUNCATE, "TRUNCATE"},
+    {FS_OPEN_APPEND, "APPEND"},
+}};
+
+// READ|WRITE|CREATE; bits without a name as one hexadecimal rest.
+std::string open_flag_names(uint64_t flags) {
+  std::string names;
+  const auto add = [&names](const std::string& name) {
+    if (!names.empty())
+      names += '|';
+    names += name;
+  };
+  for (const NamedFlag& flag : kOpenFlags) {
+    if ((flags & flag.bit) != 0) {
+      add(flag.name);
+      flags &= ~uint64_t{flag.bit};
+    }
+  }
+  if (flags != 0 || names.empty())
+    add(hexadecimal(flags));
+  return names;
+}
+
 std::string status_name(uint64_t value) {
   for (const NamedStatus& status : kStatuses) {
     if (status.value == value)
@@ -200,13 +236,31 @@ std::string readable(char kind, uint64_t bits) {
       return std::to_string(static_cast<int64_t>(bits));
     case 'x':
       return hexadecimal(bits);
+    case 'f':
+    case 'F':
     case 'p':
       return bits == 0 ? "NULL" : hexadecimal(bits);
+    case 'o':
+      return open_flag_names(bits);
     case 'S':
       return status_name(bits);
     default:
       return std::to_string(bits);
   }
+}
+
+// " -> HANDLE" for a call that wrote a file handle where an argument
+// points, once it reports success; otherwise nothing.
+std::string written_handle(const SlotInfo& info, std::initializer_list<uint64_t> arguments,
+                           const uint64_t* result) {
+  if (result == nullptr || *result != EFI_SUCCESS)
+    return "";
+  size_t i = 0;
+  for (uint64_t bits : arguments) {
+    if (info.arguments[i++] == 'F' && bits != 0)
+      return " -> " + readable('f', *reinterpret_cast<const tavix_handle*>(bits));
+  }
+  return "";
 }
 
 void write_line(size_t slot, std::initializer_list<uint64_t> arguments, const uint64_t* result) {
@@ -221,6 +275,7 @@ void write_line(size_t slot, std::initializer_list<uint64_t> arguments, const ui
   line += ')';
   if (result != nullptr)
     line += " = " + readable(info.result, *result);
+  line += written_handle(info, arguments, result);
   line += '\n';
   std::lock_guard<std::mutex> lock(Trace.writing);
   Trace.out->write(line.data(), line.size());

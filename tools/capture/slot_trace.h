@@ -1,6 +1,6 @@
 // The trace of a run: one line per slot call, in the order the calls
 // return, with the calling thread's handle, the arguments and the result
-// in readable form ("[1] fs_open("save.dat", "rb") = 3").
+// in readable form ("[1] fs_open("save.dat", "rb") = 0x556e2cb40320").
 #ifndef TAVIX_TOOLS_CAPTURE_SLOT_TRACE_H
 #define TAVIX_TOOLS_CAPTURE_SLOT_TRACE_H
 
