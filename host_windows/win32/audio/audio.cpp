@@ -12,6 +12,7 @@
 #include "audio_message.h"
 #include "audio_refill.h"
 #include "audio_ring.h"
+#include "audio_start_retry.h"
 #include "console.h"
 
 namespace qorven {
@@ -55,16 +56,20 @@ struct AudioStream {
   IAudioRenderClient* render = nullptr;
   UINT32 buffer_frames = 0;
 
-  ~AudioStream() {
+  ~AudioStream() { clear(); }
+  // Back to no objects, for a start from fresh ones.
+  void clear() {
     release(render);
     release(client);
     release(device);
     release(enumerator);
+    buffer_frames = 0;
   }
   template <class Object>
-  static void release(Object* object) {
+  static void release(Object*& object) {
     if (object != nullptr)
       object->Release();
+    object = nullptr;
   }
 
   int32_t padding(uint32_t& frames) {
@@ -117,6 +122,14 @@ HRESULT audio_stream_start(AudioStream& stream, uint32_t rate) {
   return hr;
 }
 
+// Started from fresh objects each time (see audio_start_retrying).
+HRESULT audio_stream_open(AudioStream& stream, uint32_t rate) {
+  return audio_start_retrying([&stream, rate] {
+    stream.clear();
+    return audio_stream_start(stream, rate);
+  });
+}
+
 // Refills on every engine event and at least every 100 ms until stopped;
 // returns the HRESULT that failed the stream, or 0.
 int32_t audio_stream_run(AudioStream& stream) {
@@ -139,7 +152,7 @@ DWORD WINAPI audio_worker(void*) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   {
     AudioStream stream;
-    const HRESULT started = SUCCEEDED(com) ? audio_stream_start(stream, Audio.state.rate) : com;
+    const HRESULT started = SUCCEEDED(com) ? audio_stream_open(stream, Audio.state.rate) : com;
     if (FAILED(started)) {
       audio_record_status(started, 1);
       audio_report("initialization", started);
