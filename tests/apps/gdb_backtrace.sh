@@ -3,7 +3,9 @@
 # Stops gdb (batch mode) at crash_null_write in the probe run with CASE and
 # checks that its backtrace names every FRAME, in that order, innermost
 # first. With --windows, the run is TAVIX run --windows --debug: the packed
-# file under Wine's gdb server, its symbols where the carrier mapped it.
+# file under Wine with Wine's gdb server attached, its symbols where the
+# carrier mapped it; the program's crash report (it runs on once gdb has
+# detached) is in the output, the gdb server's event lines are not.
 set -uo pipefail
 tavix=
 if [[ $1 == --windows ]]; then
@@ -33,4 +35,16 @@ for frame in "$@"; do
   fi
   at=$line
 done
+if [[ -n $tavix ]]; then
+  if grep -qE '^[0-9a-f]{4,8}:[0-9a-f]{4,8}: ' <<<"$output"; then
+    echo "FAIL: Wine's debugger events in the output"
+    head -c 6000 <<<"$output"
+    exit 1
+  fi
+  grep -q 'fault: invalid access' <<<"$output" || {
+    echo "FAIL: no crash report after gdb detached"
+    head -c 6000 <<<"$output"
+    exit 1
+  }
+fi
 echo "backtrace as expected"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "debugger_wait.h"
 #include "load_error.h"
 
 namespace tavix::carrier {
@@ -49,7 +50,10 @@ uint8_t* reserve_image(uint64_t size) {
 }
 
 void stop_for_debugger() {
-  if (requested_address() != nullptr && IsDebuggerPresent())
+  if (requested_address() == nullptr)
+    return;
+  wait_for_attaching_debugger();
+  if (IsDebuggerPresent())
     DebugBreak();
 }
 

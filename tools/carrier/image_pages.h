@@ -17,9 +17,9 @@ inline constexpr const char* kImageAddressVariable = "TAVIX_IMAGE_ADDRESS";
 // for when it is free; they last for the rest of the process.
 uint8_t* reserve_image(uint64_t size);
 
-// In a debugger session (the address asked for and a debugger attached):
-// stops at a breakpoint once the image is in place, so that the debugger
-// can set breakpoints in it before it runs.
+// In a debugger session (the address asked for and a debugger attached,
+// or waited for: see debugger_wait.h): stops at a breakpoint once the image
+// is in place, so that the debugger can set breakpoints in it before it runs.
 void stop_for_debugger();
 
 void protect_image(const std::vector<tavix::elf::PageProtection>& protections);

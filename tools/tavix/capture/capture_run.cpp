@@ -21,23 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using tavix::capture::CaptureRequest;
 
-std::string whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Wine shows the whole Linux file system as drive Z:.
-std::string windows_path(const fs::path& path) {
-  std::string text = "Z:" + fs::absolute(path).string();
-  for (char& c : text) {
-    if (c == '/')
-      c = '\\';
-  }
-  return text;
-}
-
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
   std::istringstream in(line);

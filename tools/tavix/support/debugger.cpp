@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "failure.h"
@@ -90,6 +92,30 @@ void wait_for_server(ChildProcess& server, int port) {
   }
 }
 
+// The Windows process id the carrier writes once it waits for a debugger.
+std::string process_id(ChildProcess& program, const fs::path& file) {
+  auto deadline = std::chrono::steady_clock::now() + kServerStartLimit;
+  std::error_code error;
+  while (!fs::exists(file, error)) {
+    if (const std::optional<int> status = program.poll_status(); status.has_value())
+      throw Failure("the program ended (exit status " + std::to_string(*status) +
+                        ") before a debugger could attach",
+                    *status != 0 ? *status : 1);
+    if (std::chrono::steady_clock::now() > deadline)
+      throw Failure("the program did not wait for a debugger within 60 s");
+    std::this_thread::sleep_for(kServerPoll);
+  }
+  return whole_file(file);
+}
+
+// For gdb's shell command: one word whatever the path holds.
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
 int debug_on_linux(const ProcessSpec& run, const DebugOptions& options) {
@@ -112,6 +138,17 @@ int debug_on_windows(const WineSession& session, const WindowsRun& run, const Ap
     symbols = session.scratch() / "symbols";
     write_file(symbols, file.application(), 0644);
   }
+  // The program runs under plain wine, its output and crash report the
+  // user's; winedbg --gdb attaches to it (a program winedbg starts itself
+  // gets a console of its own, whose output nobody sees), and its event
+  // lines go to a log.
+  const fs::path meeting = session.scratch() / "debug";
+  fs::create_directories(meeting);
+  WindowsRun debuggee = run;
+  debuggee.streams = Streams::kNoInput;
+  debuggee.environment.push_back(std::string("TAVIX_IMAGE_ADDRESS=") + kImageAddress);
+  debuggee.environment.push_back(std::string("TAVIX_DEBUG_FOLDER=") + windows_path(meeting));
+  ChildProcess application(session.process(debuggee));
   ProcessSpec server;
   server.command = {"wine",
                     "winedbg",
@@ -119,20 +156,22 @@ int debug_on_windows(const WineSession& session, const WindowsRun& run, const Ap
                     "--no-start",
                     "--port",
                     std::to_string(port),
-                    run.program.string()};
-  server.command.insert(server.command.end(), run.arguments.begin(), run.arguments.end());
+                    process_id(application, meeting / "pid")};
   server.environment = session.environment();
-  server.environment.push_back(std::string("TAVIX_IMAGE_ADDRESS=") + kImageAddress);
+  server.streams = Streams::kLogged;
+  server.log = session.scratch() / "winedbg.log";
   ChildProcess gdb_server(server);
   wait_for_server(gdb_server, port);
   ProcessSpec debugger;
-  // The first stop is the process's start; the next, the carrier's, comes
-  // once the application is mapped: from there its breakpoints hold.
+  // The first stop is the attach; the carrier, let go by the file, stops
+  // next once the application is mapped: from there its breakpoints hold.
   debugger.command =
       gdb_command({"set confirm off", "target remote localhost:" + std::to_string(port),
-                   "add-symbol-file " + symbols.string() + " -o " + kImageAddress, "continue"},
+                   "add-symbol-file " + symbols.string() + " -o " + kImageAddress,
+                   "shell touch " + shell_quoted((meeting / "attached").string()), "continue"},
                   options);
-  return run_process(debugger);
+  run_process(debugger);
+  return application.wait();
 }
 
 }  // namespace tavix::cli

@@ -23,10 +23,12 @@ struct DebugOptions {
 // gdb's exit status. Throws Failure when gdb is missing.
 int debug_on_linux(const ProcessSpec& run, const DebugOptions& options);
 
-// The Windows program of `run` under Wine's gdb server, and gdb connected
-// to it with `file`'s symbols at the address the carrier is asked to map it
-// at; stopped once the application is mapped, before it runs. gdb's exit
-// status. Throws Failure when gdb is missing or the server does not start.
+// The Windows program of `run` under Wine, Wine's gdb server attached to
+// it, and gdb connected with `file`'s symbols at the address the carrier is
+// asked to map it at; stopped once the application is mapped, before it
+// runs. The program's exit status (it runs on when gdb detaches). Throws
+// Failure when gdb is missing, the program ends before the debugger can
+// attach, or the server does not start.
 int debug_on_windows(const WineSession& session, const WindowsRun& run, const ApplicationFile& file,
                      const DebugOptions& options);
 

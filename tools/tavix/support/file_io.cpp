@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "failure.h"
@@ -22,6 +23,13 @@ void write_file(const fs::path& path, std::span<const uint8_t> bytes, mode_t mod
 
 void write_text_file(const fs::path& path, std::string_view text) {
   write_file(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 0644);
+}
+
+std::string whole_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 void copy_to(const fs::path& from, const fs::path& to) {

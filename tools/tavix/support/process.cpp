@@ -110,8 +110,9 @@ void redirect(int target, const char* path, int flags) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
     signal(signal_number, SIG_DFL);
-  if (spec.streams != Streams::kInherited) {
+  if (spec.streams != Streams::kInherited)
     redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+  if (spec.streams == Streams::kLogged || spec.streams == Streams::kDiscarded) {
     const char* out = spec.streams == Streams::kLogged ? spec.log.c_str() : "/dev/null";
     redirect(STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_APPEND);
     dup2(STDOUT_FILENO, STDERR_FILENO);

@@ -15,6 +15,7 @@ namespace tavix::cli {
 
 enum class Streams {
   kInherited,  // the program shares tavix's terminal or pipes
+  kNoInput,    // as kInherited, but input from /dev/null (a debugger reads the terminal)
   kDiscarded,  // all three on /dev/null
   kLogged,     // input from /dev/null, output and errors into ProcessSpec::log
 };

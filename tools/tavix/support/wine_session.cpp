@@ -97,6 +97,15 @@ std::string users_display() {
 
 }  // namespace
 
+std::string windows_path(const fs::path& path) {
+  std::string text = "Z:" + fs::absolute(path).string();
+  for (char& c : text) {
+    if (c == '/')
+      c = '\\';
+  }
+  return text;
+}
+
 fs::path tavix_cache_folder() {
   std::string cache = variable("XDG_CACHE_HOME");
   if (!cache.empty() && fs::path(cache).is_absolute())
@@ -185,6 +194,10 @@ void WineSession::start_server() const {
 }
 
 int WineSession::run(const WindowsRun& run) const {
+  return run_process(process(run));
+}
+
+ProcessSpec WineSession::process(const WindowsRun& run) const {
   ProcessSpec spec;
   spec.command = run.launcher;
   spec.command.push_back(run.program.string());
@@ -194,7 +207,7 @@ int WineSession::run(const WindowsRun& run) const {
   spec.streams = run.streams;
   spec.log = run.log;
   spec.time_limit = run.time_limit;
-  return run_process(spec);
+  return spec;
 }
 
 }  // namespace tavix::cli

@@ -33,6 +33,10 @@ struct WindowsRun {
   std::optional<std::chrono::milliseconds> time_limit;  // see ProcessSpec
 };
 
+// The path a Windows program under Wine names `path` by (Wine shows the
+// whole Linux file system as drive Z:).
+std::string windows_path(const std::filesystem::path& path);
+
 // The user's cache folder for tavix: $XDG_CACHE_HOME/tavix or ~/.cache/tavix.
 std::filesystem::path tavix_cache_folder();
 
@@ -60,6 +64,8 @@ class WineSession {
 
   // Runs the program and returns its exit status.
   int run(const WindowsRun& run) const;
+  // What starts it, for a caller that does not wait for it at once.
+  ProcessSpec process(const WindowsRun& run) const;
 
  private:
   void make_prefix(const SdkLayout& sdk, const std::filesystem::path& cache);
