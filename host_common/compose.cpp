@@ -160,11 +160,21 @@ ChunkCrew& crew() {
   return helpers;
 }
 
+// Helpers asked for but not yet started: they start with the first frame,
+// since a program that never presents should not pay for their threads
+// (under Wine each start and end waits for the loader's lock, which the
+// window's and the audio device's libraries hold for tens of ms at start).
+size_t PendingHelpers = 0;
+
 }  // namespace
 
 void compose_layers_into(uint32_t* target, size_t pitch) {
   if (target == nullptr || Layers[0].pixels == nullptr) {
     return;
+  }
+  if (PendingHelpers != 0) {
+    crew().start(PendingHelpers);
+    PendingHelpers = 0;
   }
   const Composition composition{stacking_order(), Frame{target, pitch}, compose_over_current()};
   crew().run(kBands, compose_bands, &composition);
@@ -175,17 +185,20 @@ void compose_layers() {
 }
 
 size_t compose_helpers_restart(size_t count) {
-  const size_t replaced = crew().helpers();
+  const size_t replaced = crew().helpers() + PendingHelpers;
+  PendingHelpers = 0;
   crew().start(count);
   return replaced;
 }
 
 void compose_helpers_start() {
   const size_t processors = processors_available();
-  crew().start(std::min(kComposeHelpers, processors > 1 ? processors - 1 : 0));
+  crew().stop();
+  PendingHelpers = std::min(kComposeHelpers, processors > 1 ? processors - 1 : 0);
 }
 
 void compose_helpers_stop() {
+  PendingHelpers = 0;
   crew().stop();
 }
 

@@ -56,13 +56,15 @@ void framebuffer_fill_slots(tavix_api& api);
 void fill_bounds_color(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t c);
 // Fills Display from the base layer and the visible application layers.
 // The rows are shared out to a few helper threads, which framebuffer_init
-// starts (compose_helpers_start) and framebuffer_cleanup stops.
+// asks for (compose_helpers_start), the first composition starts and
+// framebuffer_cleanup stops.
 void compose_layers();
 // The same frame into target, rows of kDisplayWidth pixels whose starts are
 // pitch pixels apart (pitch >= kDisplayWidth), such as a locked texture.
 void compose_layers_into(uint32_t* target, size_t pitch);
-// Starts the composition's helpers: up to five, one fewer than the
-// processors this process may use, none on a single processor.
+// Asks for the composition's helpers, started by the next composition: up
+// to five, one fewer than the processors this process may use, none on a
+// single processor.
 void compose_helpers_start();
 void compose_helpers_stop();
 
