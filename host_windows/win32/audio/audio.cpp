@@ -13,6 +13,7 @@
 #include "audio_refill.h"
 #include "audio_ring.h"
 #include "audio_start_retry.h"
+#include "com_calls.h"
 #include "console.h"
 
 namespace qorven {
@@ -98,10 +99,10 @@ WAVEFORMATEX audio_stream_format(uint32_t rate) {
   return format;
 }
 
-HRESULT audio_stream_start(AudioStream& stream, uint32_t rate) {
-  HRESULT hr =
-      CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
-                       __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&stream.enumerator));
+HRESULT audio_stream_start(const ComCalls& com, AudioStream& stream, uint32_t rate) {
+  HRESULT hr = com.create_instance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
+                                   __uuidof(IMMDeviceEnumerator),
+                                   reinterpret_cast<void**>(&stream.enumerator));
   if (SUCCEEDED(hr))
     hr = stream.enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &stream.device);
   if (SUCCEEDED(hr))
@@ -123,10 +124,10 @@ HRESULT audio_stream_start(AudioStream& stream, uint32_t rate) {
 }
 
 // Started from fresh objects each time (see audio_start_retrying).
-HRESULT audio_stream_open(AudioStream& stream, uint32_t rate) {
-  return audio_start_retrying([&stream, rate] {
+HRESULT audio_stream_open(const ComCalls& com, AudioStream& stream, uint32_t rate) {
+  return audio_start_retrying([&com, &stream, rate] {
     stream.clear();
-    return audio_stream_start(stream, rate);
+    return audio_stream_start(com, stream, rate);
   });
 }
 
@@ -148,11 +149,22 @@ int32_t audio_stream_run(AudioStream& stream) {
   }
 }
 
+HRESULT audio_com_initialize(const ComCalls*& com) {
+  com = com_calls();
+  if (com == nullptr) {
+    const int32_t failure = audio_hresult_from_win32(GetLastError());
+    return failure < 0 ? failure : E_FAIL;
+  }
+  return com->initialize(nullptr, COINIT_MULTITHREADED);
+}
+
 DWORD WINAPI audio_worker(void*) {
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  const ComCalls* com = nullptr;
+  const HRESULT initialized = audio_com_initialize(com);
   {
     AudioStream stream;
-    const HRESULT started = SUCCEEDED(com) ? audio_stream_open(stream, Audio.state.rate) : com;
+    const HRESULT started =
+        SUCCEEDED(initialized) ? audio_stream_open(*com, stream, Audio.state.rate) : initialized;
     if (FAILED(started)) {
       audio_record_status(started, 1);
       audio_report("initialization", started);
@@ -168,8 +180,8 @@ DWORD WINAPI audio_worker(void*) {
       stream.client->Stop();
     }
   }
-  if (SUCCEEDED(com))
-    CoUninitialize();
+  if (SUCCEEDED(initialized))
+    com->uninitialize();
   return 0;
 }
 
