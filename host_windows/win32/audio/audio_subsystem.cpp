@@ -15,8 +15,11 @@ bool AudioLockReady = false;
 
 // The probe starts the audio engine (about 25 ms under Wine), so it runs on
 // a thread of its own from the start of the run, beside the window's
-// creation, and the audio fill waits for its verdict.
+// creation, and the audio fill waits for its verdict: for the event, since
+// the thread's own end waits for the loader's lock under Wine (about 2 ms).
+// The thread is joined at the run's end.
 HANDLE ProbeThread = nullptr;
+HANDLE ProbeDecided = nullptr;
 bool ProbePassed = false;
 std::vector<std::string> ProbeReports;
 
@@ -29,16 +32,22 @@ bool audio_probe() {
 
 DWORD WINAPI run_probe(void*) {
   ProbePassed = audio_probe();
+  SetEvent(ProbeDecided);
   return 0;
+}
+
+void close_handle(HANDLE& handle) {
+  if (handle != nullptr)
+    CloseHandle(handle);
+  handle = nullptr;
 }
 
 // The probe's verdict; without a thread of its own the probe runs here.
 bool probe_verdict() {
-  if (ProbeThread == nullptr)
+  if (ProbeDecided == nullptr)
     return audio_probe();
-  WaitForSingleObject(ProbeThread, INFINITE);
-  CloseHandle(ProbeThread);
-  ProbeThread = nullptr;
+  WaitForSingleObject(ProbeDecided, INFINITE);
+  close_handle(ProbeDecided);
   HeldAudioReports = nullptr;
   for (const std::string& report : ProbeReports)
     host_report(report.c_str());
@@ -51,10 +60,15 @@ bool audio_probe_start(HostRun&) {
   AudioLockReady = true;
   Audio.state.volume = kAudioFullVolume;
   ProbePassed = false;
+  ProbeDecided = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (ProbeDecided == nullptr)
+    return true;
   HeldAudioReports = &ProbeReports;
   ProbeThread = CreateThread(nullptr, 0, run_probe, nullptr, 0, nullptr);
-  if (ProbeThread == nullptr)
+  if (ProbeThread == nullptr) {
     HeldAudioReports = nullptr;
+    close_handle(ProbeDecided);
+  }
   return true;
 }
 
@@ -79,8 +93,12 @@ Ending audio_run_end(HostRun&) {
   if (!AudioLockReady)
     return Ending::ended;
   // A run that ended before the audio fill still has its probe running.
-  if (ProbeThread != nullptr)
+  if (ProbeDecided != nullptr)
     probe_verdict();
+  if (ProbeThread != nullptr) {
+    WaitForSingleObject(ProbeThread, INFINITE);
+    close_handle(ProbeThread);
+  }
   audio_stop();
   DeleteCriticalSection(&Audio.lock);
   AudioLockReady = false;
