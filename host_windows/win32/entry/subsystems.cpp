@@ -6,6 +6,7 @@
 
 namespace qorven {
 
+extern const HostSubsystem DisplayDriverSubsystem;
 extern const HostSubsystem AudioProbeSubsystem;
 extern const HostSubsystem ClockSubsystem;
 extern const HostSubsystem ThreadsSubsystem;
@@ -31,6 +32,7 @@ const HostSubsystem TableHeaderSubsystem{nullptr, table_header_fill, nullptr, nu
 // services.
 const HostSubsystem* const Subsystems[] = {
     &TableHeaderSubsystem,    // size, level, console text, display size
+    &DisplayDriverSubsystem,  // the display driver starts loading on its own thread
     &AudioProbeSubsystem,     // the audio lock; the device probe starts on its own thread
     &ClockSubsystem,          // the counter; time, delay and sleep slots
     &ThreadsSubsystem,        // scheduler, sync and dispatch; thread_cleanup ends first
