@@ -1,5 +1,9 @@
 // The hidden 960 x 640 window, its class and the buffers it shows, made at
 // start and freed at the end.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <imm.h>
+
 #include <cstdio>
 
 #include "host_common/framebuffer.h"
@@ -56,6 +60,10 @@ bool create_window() {
   RECT outer{0, 0, static_cast<LONG>(fb::kDisplayWidth), static_cast<LONG>(fb::kDisplayHeight)};
   if (AdjustWindowRect(&outer, kWindowStyle, FALSE) == 0)
     return false;
+  // Characters reach the application only from 1 to 127, so this thread
+  // needs no input method: without one the system makes no IME window
+  // beside ours (under Wine 2-3 ms of the start and of the end).
+  ImmDisableIME(0);
   Window = CreateWindowExW(0, WindowClass, L"TAVIX", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                            Instance, nullptr);

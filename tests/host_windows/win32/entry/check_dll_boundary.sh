@@ -16,7 +16,7 @@ if [[ "$exports" != "TavixRun" ]]; then
   status=1
 fi
 
-system='^(kernel32|user32|gdi32|msvcrt|ole32|oleaut32|advapi32|ntdll|avrt)\.dll$'
+system='^(kernel32|user32|gdi32|imm32|msvcrt|ole32|oleaut32|advapi32|ntdll|avrt)\.dll$'
 while read -r name; do
   if ! grep -qiE "$system" <<<"$name"; then
     echo "import from a DLL that is not the system's: $name" >&2
