@@ -163,13 +163,15 @@ int debug_on_windows(const WineSession& session, const WindowsRun& run, const Ap
   ChildProcess gdb_server(server);
   wait_for_server(gdb_server, port);
   ProcessSpec debugger;
-  // The first stop is the attach; the carrier, let go by the file, stops
-  // next once the application is mapped: from there its breakpoints hold.
-  debugger.command =
-      gdb_command({"set confirm off", "target remote localhost:" + std::to_string(port),
-                   "add-symbol-file " + symbols.string() + " -o " + kImageAddress,
-                   "shell touch " + shell_quoted((meeting / "attached").string()), "continue"},
-                  options);
+  // The libraries Wine names are local files (the server sends none: gdb
+  // would warn that it cannot). The first stop is the attach; the carrier,
+  // let go by the file, stops next once the application is mapped: from
+  // there its breakpoints hold.
+  debugger.command = gdb_command(
+      {"set confirm off", "set sysroot /", "target remote localhost:" + std::to_string(port),
+       "add-symbol-file " + symbols.string() + " -o " + kImageAddress,
+       "shell touch " + shell_quoted((meeting / "attached").string()), "continue"},
+      options);
   run_process(debugger);
   return application.wait();
 }
