@@ -16,3 +16,8 @@ tavix_expect_run(app_iso_c.links_and_refuses HOST_RUN --stdout "${_iso_c_expecte
 tavix_add_application(probe_iso_c_stdc STDC SOURCES iso_c/probe_iso_c.c iso_c/iso_c_functions.c
                       OUTPUT_DIRECTORY ${TAVIX_PROBE_HOST_DIR})
 target_compile_options(probe_iso_c_stdc PRIVATE -fno-builtin)
+
+tavix_add_probe(probe_cmath host iso_c/probe_cmath.cpp)
+tavix_expect_run(app_iso_c.cmath HOST_RUN
+  --stdout "sqrt 1.414214, hypot 5, floor -3, fma 7, isnan 1, signbit 1\\nfloat 1.414, long double 1.414214, pow 1024\\n"
+  -- ${TAVIX_PROBE_HOST_DIR}/probe_cmath)
