@@ -51,32 +51,38 @@ void set_modification_stamp(path_entry& entry, time_t seconds) {
       static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
+// What a path entry says of a file of 4 GiB or more, whose length its 32
+// bits cannot hold: fs_stat_path refuses it, a listing shows it with the
+// largest length, so that it and the entries after it are still listed.
+enum class LargeFile { kRefused, kLargestLength };
+
 // Makes a path entry from followed metadata; 0, or the error number of a
 // refusal, in which case the entry is not touched.
-int fill_path_entry(path_entry& entry, const char* name, const struct stat& metadata) {
+int fill_path_entry(path_entry& entry, const char* name, const struct stat& metadata,
+                    LargeFile large) {
   bool directory = S_ISDIR(metadata.st_mode);
   if (!directory && !S_ISREG(metadata.st_mode))
     return EOPNOTSUPP;
   size_t length = strnlen(name, kShortNameMax + 1);
   if (length > kShortNameMax)
     return EOVERFLOW;
-  if (!directory && metadata.st_size >= kFourGiB)
+  if (!directory && metadata.st_size >= kFourGiB && large == LargeFile::kRefused)
     return EOVERFLOW;
   std::memset(&entry, 0, sizeof entry);
   std::memcpy(entry.name, name, length);
   entry.directory = directory ? 1 : 0;
-  entry.size = directory ? 0 : static_cast<uint32_t>(metadata.st_size);
+  entry.size = directory ? 0 : static_cast<uint32_t>(std::min(metadata.st_size, kFourGiB - 1));
   set_modification_stamp(entry, metadata.st_mtim.tv_sec);
   return 0;
 }
 
 int fill_listing_entry(path_entry& entry, const char* name, const struct stat& metadata) {
-  return fill_path_entry(entry, name, metadata);
+  return fill_path_entry(entry, name, metadata, LargeFile::kLargestLength);
 }
 
 int fill_listing_entry(path_entry_long& entry, const char* name, const struct stat& metadata) {
   path_entry made;
-  int error = fill_path_entry(made, "", metadata);
+  int error = fill_path_entry(made, "", metadata, LargeFile::kLargestLength);
   if (error != 0)
     return error;
   size_t length = strnlen(name, kLongNameMax + 1);
@@ -99,7 +105,7 @@ TAVIX_CALL tavix_status fs_stat_path(const char* path, path_entry* entry) {
   if (stat(path, &metadata) != 0)
     return files_failure_status();
   path_entry made;
-  int refusal = fill_path_entry(made, "", metadata);
+  int refusal = fill_path_entry(made, "", metadata, LargeFile::kRefused);
   if (refusal == 0)
     record_store(entry, made);
   return files_status(refusal);

@@ -219,9 +219,10 @@ typedef struct path_entry {
   /** The name, NUL-terminated, at most 255 bytes: the file system's bytes on
    * Linux, UTF-8 on Windows. Empty for fs_stat_path. */
   char name[256];
-  /** Length in bytes; 0 for a directory. Files of 4 GiB or more are refused
-   * (#EFI_BAD_BUFFER_SIZE), except by Linux's fs_readdir, which shows them
-   * as 0xFFFFFFFF. */
+  /** Length in bytes; 0 for a directory. A file of 4 GiB or more is refused
+   * by fs_stat_path (#EFI_BAD_BUFFER_SIZE) and listed by fs_readdir and the
+   * batch listings as 0xFFFFFFFF (fs_seek to its end and fs_tell give its
+   * length). */
   uint32_t size;
   uint32_t directory; /**< 1 for a directory, 0 for a file. */
   /** Last change, FAT date in local time: (year - 1980) << 9 | month << 5 |

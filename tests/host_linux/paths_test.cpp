@@ -439,8 +439,6 @@ const Obstacle kObstacles[] = {
        ASSERT_EQ(symlink("nowhere", d.path(n).c_str()), 0);
      },
      EFI_NOT_FOUND},
-    {"fourGiB", [](const TempDir& d, const std::string& n) { d.make_sparse(n, kFourGiB); },
-     EFI_BAD_BUFFER_SIZE},
 };
 
 // Four plain files and the obstacle "x" in `dir`; the names in the order the
@@ -484,6 +482,25 @@ TYPED_TEST(Batch, PassesOverEntriesBeforeTheFirstUnseen) {
       EXPECT_EQ(this->names(page.entries),
                 std::vector<std::string>(order.begin() + after, order.end()))
           << obstacle.name;
+    });
+  }
+}
+
+// A file of 4 GiB or more is listed with the largest length, between the
+// entries around it, in both forms.
+TYPED_TEST(Batch, ListsALargeFileWithTheLargestLength) {
+  for (off_t length : {kFourGiB, kFourGiB + 5}) {
+    TempDir fresh;
+    ASSERT_TRUE(fresh.ok());
+    for (const char* name : {"a", "b"})
+      fresh.write(name, "x");
+    fresh.make_sparse("large", length);
+    in_host([&](const tavix_api& api) {
+      auto page = this->read(api, fresh.path(), 0);
+      EXPECT_EQ(page.status, EFI_SUCCESS);
+      EXPECT_EQ(this->names(page.entries), system_order(fresh.path()));
+      for (const TypeParam& e : page.entries)
+        EXPECT_EQ(e.size, std::string(e.name) == "large" ? 0xFFFFFFFFu : 1u) << e.name;
     });
   }
 }

@@ -21,14 +21,15 @@ constexpr uint32_t kMostEntries = 64;
 
 tavix_status store_short(const WIN32_FIND_DATAW& found, path_entry* element) {
   return fill_path_entry(element, wide_name(found.cFileName), found.dwFileAttributes,
-                         found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
+                         found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime,
+                         LargeFile::kLargestLength);
 }
 
 tavix_status store_long(const WIN32_FIND_DATAW& found, path_entry_long* element) {
   path_entry facts;
   const tavix_status filled =
       fill_path_entry(&facts, u"", found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
-                      found.ftLastWriteTime);
+                      found.ftLastWriteTime, LargeFile::kLargestLength);
   if (filled != EFI_SUCCESS)
     return filled;
   std::memset(element, 0, sizeof *element);

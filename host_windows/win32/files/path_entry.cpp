@@ -20,16 +20,21 @@ bool local_fat_time(const FILETIME& written, FatDateTime* fat) {
   return fat_date_time(broken_down, fat);
 }
 
+uint32_t listed_length(DWORD size_high, DWORD size_low) {
+  return size_high != 0 ? 0xFFFFFFFFu : size_low;
+}
+
 tavix_status fill_path_entry(path_entry* entry, const char16_t* name, DWORD attributes,
-                             DWORD size_high, DWORD size_low, const FILETIME& written) {
+                             DWORD size_high, DWORD size_low, const FILETIME& written,
+                             LargeFile large) {
   std::memset(entry, 0, sizeof *entry);
   if (!utf16_to_utf8(name, entry->name, sizeof entry->name, InvalidUtf16::kReplace))
     return EFI_BAD_BUFFER_SIZE;
   entry->directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
   if (!entry->directory) {
-    if (size_high != 0)
+    if (size_high != 0 && large == LargeFile::kRefused)
       return EFI_BAD_BUFFER_SIZE;
-    entry->size = size_low;
+    entry->size = listed_length(size_high, size_low);
   }
   FatDateTime fat{0, 0};
   if (local_fat_time(written, &fat)) {

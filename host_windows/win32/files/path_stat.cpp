@@ -21,7 +21,7 @@ tavix_status path_stat(const char* path, path_entry* entry, WIN32_FILE_ATTRIBUTE
   if (!GetFileAttributesExW(wide_text(wide), GetFileExInfoStandard, data))
     return path_error(GetLastError());
   return fill_path_entry(entry, u"", data->dwFileAttributes, data->nFileSizeHigh,
-                         data->nFileSizeLow, data->ftLastWriteTime);
+                         data->nFileSizeLow, data->ftLastWriteTime, LargeFile::kRefused);
 }
 
 }  // namespace qorven

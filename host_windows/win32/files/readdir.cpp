@@ -22,9 +22,7 @@ tavix_status store_found(const WIN32_FIND_DATAW& found, path_entry* entry) {
                      InvalidUtf16::kReplace))
     return EFI_INVALID_PARAMETER;
   entry->directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
-  if (found.nFileSizeHigh != 0)
-    return EFI_INVALID_PARAMETER;
-  entry->size = found.nFileSizeLow;
+  entry->size = listed_length(found.nFileSizeHigh, found.nFileSizeLow);
   FatDateTime fat;
   if (!local_fat_time(found.ftLastWriteTime, &fat))
     return EFI_DEVICE_ERROR;

@@ -303,6 +303,19 @@ TEST_F(FileSlots, PastFourGiB) {
   EXPECT_EQ(fs_close(file), 0);
   path_entry entry;
   EXPECT_EQ(fs_stat_path("big", &entry), EFI_BAD_BUFFER_SIZE);
+  // Listings show it with the largest length rather than stopping at it.
+  path_entry page[2];
+  path_entry_long long_page[2];
+  uint32_t count = 0;
+  EXPECT_EQ(fs_read_dir_batch(".", 0, page, 2, &count), EFI_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  EXPECT_STREQ(page[0].name, "big");
+  EXPECT_EQ(page[0].size, 0xFFFFFFFFu);
+  EXPECT_EQ(fs_read_dir_batch_long(".", 0, long_page, 2, &count), EFI_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(long_page[0].size, 0xFFFFFFFFu);
+  ASSERT_EQ(fs_readdir(0, &entry), 1);
+  EXPECT_EQ(entry.size, 0xFFFFFFFFu);
 }
 
 TEST_F(FileSlots, LastErrorIsTheStatus) {
