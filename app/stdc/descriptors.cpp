@@ -105,6 +105,15 @@ int duplicate(Descriptor& from, int to) {
   return to;
 }
 
+// Whether an open failed because the path is a directory, which the hosts
+// say differently (Linux: a device error; Windows: access denied).
+bool is_directory_refusal(const char* path, uint64_t status) {
+  if (status != EFI_DEVICE_ERROR && status != EFI_ACCESS_DENIED)
+    return false;
+  path_entry entry;
+  return Api->fs_stat_path(path, &entry) == EFI_SUCCESS && entry.directory != 0;
+}
+
 int64_t file_length(OpenFile& file) {
   int64_t position = Api->fs_tell(file.handle);
   if (position < 0 || Api->fs_seek(file.handle, 0, SEEK_END) != 0)
@@ -188,7 +197,8 @@ int open(const char* path, int flags, ...) {
   if (status == EFI_OUT_OF_RESOURCES)
     return fail_with(EMFILE);
   if (status != EFI_SUCCESS)
-    return fail_with_path_status(path, status);
+    return is_directory_refusal(path, status) ? fail_with(EISDIR)
+                                              : fail_with_path_status(path, status);
   return descriptor_attach(handle, flags, nullptr);
 }
 

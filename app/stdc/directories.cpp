@@ -24,6 +24,8 @@ struct tavix_directory {
   uint32_t count;
   uint32_t next;
   bool ended;
+  // The page stopped at an entry the host cannot describe, to pass over.
+  bool skip_one;
   // Why the listing ended early, told once the entries before it are read.
   uint64_t failure;
   struct dirent entry;
@@ -31,24 +33,37 @@ struct tavix_directory {
 
 namespace {
 
-// Reads the page after the current one; false at the end or on an error
-// (errno set then).
-bool next_page(DIR* directory) {
-  if (directory->ended) {
-    if (directory->failure != EFI_SUCCESS)
-      fail_with_path_status(directory->path, directory->failure);
+// Whether a failed page stopped at one entry the host cannot describe (a
+// file of 4 GiB or more, a pipe or device, a link to nothing) in a directory
+// that is still there, rather than at the directory itself.
+bool stopped_at_entry(const DIR* directory, uint64_t status) {
+  if (status != EFI_BAD_BUFFER_SIZE && status != EFI_UNSUPPORTED && status != EFI_NOT_FOUND)
     return false;
+  path_entry entry;
+  return Api->fs_stat_path(directory->path, &entry) == EFI_SUCCESS && entry.directory != 0;
+}
+
+// Reads the page after the current one; false at the end or on an error
+// (errno set then). An entry the host cannot describe is passed over, as
+// the entries after it are still to be listed.
+bool next_page(DIR* directory) {
+  for (;;) {
+    if (directory->ended) {
+      if (directory->failure != EFI_SUCCESS)
+        fail_with_path_status(directory->path, directory->failure);
+      return false;
+    }
+    directory->first += directory->count + (directory->skip_one ? 1 : 0);
+    directory->next = 0;
+    uint64_t status = Api->fs_read_dir_batch(directory->path, directory->first, directory->page,
+                                             kPage, &directory->count);
+    // A failure keeps what the host stored before it.
+    directory->skip_one = status != EFI_SUCCESS && stopped_at_entry(directory, status);
+    directory->ended = !directory->skip_one && (status != EFI_SUCCESS || directory->count < kPage);
+    directory->failure = directory->skip_one ? EFI_SUCCESS : status;
+    if (directory->count != 0)
+      return true;
   }
-  directory->first += directory->count;
-  directory->next = 0;
-  uint64_t status = Api->fs_read_dir_batch(directory->path, directory->first, directory->page,
-                                           kPage, &directory->count);
-  // A failure keeps what the host stored before it; the listing ends after.
-  directory->ended = status != EFI_SUCCESS || directory->count < kPage;
-  directory->failure = status;
-  if (directory->count == 0)
-    return next_page(directory);
-  return true;
 }
 
 }  // namespace
@@ -89,7 +104,7 @@ struct dirent* readdir(DIR* directory) {
 
 void rewinddir(DIR* directory) {
   directory->first = directory->count = directory->next = 0;
-  directory->ended = false;
+  directory->ended = directory->skip_one = false;
   directory->failure = EFI_SUCCESS;
 }
 

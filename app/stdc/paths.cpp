@@ -51,6 +51,17 @@ time_t modification_time(const path_entry& entry) {
   return mktime(&moment);
 }
 
+// The length of a file too large for a path entry, from its end; -1 when
+// it cannot be opened. Its time is not known then.
+int64_t large_file_length(const char* path) {
+  tavix_handle file = Api->fs_open(path, "rb");
+  if (file == 0)
+    return -1;
+  int64_t length = Api->fs_seek(file, 0, SEEK_END) == 0 ? Api->fs_tell(file) : -1;
+  Api->fs_close(file);
+  return length;
+}
+
 int result_of_int_slot(int32_t result) {
   return result == 0 ? 0 : fail_with_last_error();
 }
@@ -76,15 +87,22 @@ int stat(const char* path, struct stat* record) {
   path_entry entry;
   uint64_t status = Api->fs_stat_path(path, &entry);
   // The names are checked already: what is too big now is the file, whose
-  // size a path entry holds in 32 bits.
-  if (status == EFI_BAD_BUFFER_SIZE)
-    return fail_with(EOVERFLOW);
-  if (status != EFI_SUCCESS)
+  // size a path entry holds in 32 bits; an open file tells it in 64.
+  int64_t length = 0;
+  if (status == EFI_BAD_BUFFER_SIZE) {
+    length = large_file_length(path);
+    if (length < 0)
+      return fail_with(EOVERFLOW);
+    entry = {};
+  } else if (status != EFI_SUCCESS) {
     return fail_with_path_status(path, status);
+  } else {
+    length = entry.size;
+  }
   *record = {};
   record->st_mode = entry.directory != 0 ? S_IFDIR | 0755 : S_IFREG | 0644;
   record->st_nlink = 1;
-  record->st_size = entry.size;
+  record->st_size = length;
   record->st_blksize = kFileBuffer;
   record->st_mtime = record->st_atime = record->st_ctime = modification_time(entry);
   return 0;

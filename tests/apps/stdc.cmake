@@ -39,6 +39,13 @@ list(JOIN IN_SCRATCH " " _in_scratch_line)
 tavix_expect_run(app_stdc.services FAKE_RUN --stdout "${_services_expected}" --
                  bash -c "printf 'first line\\nsecond' | ${_in_scratch_line} ${TAVIX_PROBE_HOST_DIR}/stdc_services one '' three")
 
+# readdir passes over what the host's listing cannot describe, on to the
+# entries after it (the host's environment handed on by env, as above).
+tavix_add_stdc_probe(stdc_list_folder stdc/list_folder.c)
+tavix_expect_run(app_stdc.readdir_past_odd_entries FAKE_RUN --stdout "a m z (errno 0)\\n" --
+                 bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/odd_entries.sh env ${TAVIX_HOST_RUN_ENVIRONMENT}
+                 ${TAVIX_PROBE_HOST_DIR}/stdc_list_folder)
+
 tavix_add_stdc_probe(stdc_own_entry stdc/own_entry.c)
 tavix_expect_run(app_stdc.own_entry FAKE_RUN --exit 6 --stdout "own entry [a b], tmpfile opened\\n" --
                  ${IN_SCRATCH} ${TAVIX_PROBE_HOST_DIR}/stdc_own_entry a b)

@@ -97,12 +97,14 @@ int main(void) {
   remove("folder/inside");
   report("remove folder", remove("folder") != 0);
   report("read closed descriptor", read(40, name, 1) < 0);
-  /* A sparse file past 4 GiB: stat cannot say its size, a stream can. */
+  /* A sparse file past 4 GiB, too long for a path entry: stat and a stream
+   * both tell its length. */
   FILE* big = fopen("big.bin", "w");
   report("seek past 4 GiB", fseeko(big, 1ll << 32, SEEK_SET) != 0 || fputc('x', big) == EOF);
   fclose(big);
   struct stat record;
   report("stat of a file past 4 GiB", stat("big.bin", &record) != 0);
+  printf("its length by stat: %lld\n", (long long)record.st_size);
   report("opendir of it", opendir("big.bin") == NULL);
   big = fopen("big.bin", "r");
   fseeko(big, 0, SEEK_END);

@@ -27,7 +27,8 @@ rmdir file: ENOTDIR
 remove folder: succeeded
 read closed descriptor: EBADF
 seek past 4 GiB: succeeded
-stat of a file past 4 GiB: EOVERFLOW
+stat of a file past 4 GiB: succeeded
+its length by stat: 4294967297
 opendir of it: ENOTDIR
 its length through a stream: 4294967297
 rename missing: ENOENT

@@ -3,6 +3,7 @@
  * that is visible at once, a file read again after it grew, the argument
  * vector, the environment and the POSIX calls. Its first argument is the
  * absolute path of the folder it runs in; the rest are printed back. */
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -203,6 +204,45 @@ static void descriptors(void) {
   remove("seen.txt");
 }
 
+static int compare_names(const void* one, const void* other) {
+  return strcmp(*(const char* const*)one, *(const char* const*)other);
+}
+
+/* A file past 4 GiB (sparse) among small ones: listed with the others, its
+ * size told by stat; and a directory is no file to write. */
+static void large_file_and_directory(void) {
+  mkdir("odd", 0755);
+  fclose(fopen("odd/a.txt", "w"));
+  FILE* large = fopen("odd/large.bin", "wb");
+  fseeko(large, 5LL << 30, SEEK_SET);
+  fputc('Z', large);
+  fclose(large);
+  fclose(fopen("odd/z.txt", "w"));
+  char* names[8];
+  size_t count = 0;
+  DIR* listing = opendir("odd");
+  for (struct dirent* entry; count < 8 && (entry = readdir(listing)) != NULL;)
+    if (entry->d_name[0] != '.')
+      names[count++] = strdup(entry->d_name);
+  closedir(listing);
+  qsort(names, count, sizeof *names, compare_names);
+  printf("listing:");
+  for (size_t i = 0; i < count; ++i) {
+    printf(" %s", names[i]);
+    free(names[i]);
+  }
+  struct stat record = {0};
+  int found = stat("odd/large.bin", &record);
+  printf(", stat large: %s size %lld", outcome(found), (long long)record.st_size);
+  errno = 0;
+  FILE* directory = fopen("odd", "w");
+  printf(", open folder to write: %s\n", directory == NULL && errno == EISDIR ? "EISDIR" : "?");
+  remove("odd/a.txt");
+  remove("odd/large.bin");
+  remove("odd/z.txt");
+  rmdir("odd");
+}
+
 /* What only the layer answers so: a native system has more to offer. */
 static void layer_limits(void) {
 #ifdef TAVIX_STDC
@@ -226,6 +266,7 @@ int main(int argc, char** argv) {
   clocks_and_sleep();
   directories(argv[1]);
   descriptors();
+  large_file_and_directory();
   layer_limits();
   return 0;
 }

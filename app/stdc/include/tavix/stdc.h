@@ -14,7 +14,12 @@
  * beyond); names are at most 255 bytes and paths 4095 (ENAMETOOLONG
  * beyond). stdio gives files opened here 64 KiB buffers. Error numbers are
  * the C library's, the same on every host where the hosts' own answers
- * allow.
+ * allow: a directory opened to write is EISDIR on both.
+ *
+ * stat tells the length of a file of 4 GiB or more too (from its end; its
+ * time is then 0). readdir passes over an entry the host cannot describe
+ * (on Linux a pipe, socket or device, or a link to nothing), so that the
+ * entries after it are still listed.
  *
  * What write returns as written is in the file at once, for any other
  * reader (the layer flushes the host's stream), so fflush and unbuffered
