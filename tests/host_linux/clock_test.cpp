@@ -69,9 +69,14 @@ TEST(Clock, NowFillsTheUtcCalendarRecord) {
       unsigned char guard[4];
     } out;
     std::memset(&out, 0xAB, sizeof out);
-    time_t before = time(nullptr);
+    // The clock the host reads: glibc's time() takes a coarser one, which
+    // can still show the second before.
+    auto seconds = [] {
+      return static_cast<time_t>(system_clock(CLOCK_REALTIME) / kNanosecondsPerSecond);
+    };
+    time_t before = seconds();
     EXPECT_EQ(api.time_now(&out.record), 0);
-    time_t after = time(nullptr);
+    time_t after = seconds();
     EXPECT_TRUE(matches(out.record, before) || matches(out.record, after));
     EXPECT_LT(out.record.nanosecond, kNanosecondsPerSecond);
     for (unsigned char g : out.guard)
