@@ -42,15 +42,18 @@ void close_handle(HANDLE& handle) {
   handle = nullptr;
 }
 
-// The probe's verdict; without a thread of its own the probe runs here.
-bool probe_verdict() {
+// The probe's verdict, its reports written out when `reported`; without a
+// thread of its own the probe runs here.
+bool probe_verdict(bool reported) {
   if (ProbeDecided == nullptr)
     return audio_probe();
   WaitForSingleObject(ProbeDecided, INFINITE);
   close_handle(ProbeDecided);
   HeldAudioReports = nullptr;
-  for (const std::string& report : ProbeReports)
-    host_report(report.c_str());
+  if (reported) {
+    for (const std::string& report : ProbeReports)
+      host_report(report.c_str());
+  }
   ProbeReports.clear();
   return ProbePassed;
 }
@@ -82,7 +85,7 @@ bool audio_fill_table(HostRun& run) {
   api.audio_volume = audio_volume;
   api.audio_get_volume = audio_get_volume;
   api.audio_available = 0;
-  if (probe_verdict()) {
+  if (probe_verdict(true)) {
     api.audio_available = 1;
     run.offered |= SERVICE_AUDIO;
   }
@@ -92,9 +95,11 @@ bool audio_fill_table(HostRun& run) {
 Ending audio_run_end(HostRun&) {
   if (!AudioLockReady)
     return Ending::ended;
-  // A run that ended before the audio fill still has its probe running.
+  // A run that ended before the audio fill (its argument text failed) still
+  // has its probe running; that run never probed audio as far as its
+  // output shows, so the probe's reports are dropped.
   if (ProbeDecided != nullptr)
-    probe_verdict();
+    probe_verdict(false);
   if (ProbeThread != nullptr) {
     WaitForSingleObject(ProbeThread, INFINITE);
     close_handle(ProbeThread);
