@@ -230,6 +230,12 @@ int release_block(program_heap* heap, const Located& freed) {
     merge_headers(region, prev, size);
     first = prev;
   }
+  // A folded header's bytes would still read as a free block to an index
+  // entry left behind for it; its tag goes, so that they never do.
+  if (next != nullptr)
+    next->tag = 0;
+  if (prev != nullptr)
+    block->tag = 0;
   if (next != nullptr) {
     index.unlist(freed.region, address_of(next), next_size);
     index.remove_block(address_of(next));

@@ -1,5 +1,6 @@
 #include "program_heap_classes.h"
 
+#include <algorithm>
 #include <new>
 
 namespace qorven {
@@ -55,6 +56,14 @@ void FreeClass::sift_down(uint64_t moving) {
     at = earliest;
   }
   entries[at] = moving;
+}
+
+// Sorted, the entries left are a heap again.
+void FreeClass::erase_orders(uint64_t from, uint64_t to) {
+  std::size_t before = entries_.size();
+  std::erase_if(entries_, [from, to](uint64_t order) { return order >= from && order < to; });
+  std::sort(entries_.begin(), entries_.end());
+  listed_ -= std::min(listed_, before - entries_.size());
 }
 
 void FreeClass::release_all() {

@@ -39,6 +39,8 @@ class FreeClass {
   // The first entry, stale or not, or kNoFreeEntry's order.
   uint64_t first() const { return entries_.empty() ? kNoFreeEntry.order : entries_.front(); }
   void drop_first();
+  // Forgets every entry from `from` on up to, not including, `to`.
+  void erase_orders(uint64_t from, uint64_t to);
   void release_all();
 
   std::size_t bytes() const { return entries_.capacity() * sizeof(uint64_t); }

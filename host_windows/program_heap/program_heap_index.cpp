@@ -32,14 +32,6 @@ bool ProgramHeapIndex::reads_free(uint64_t order, uint64_t least, uint64_t most)
          size <= most && fits_region;
 }
 
-// A class entry may name the place of a header since folded into a
-// neighbour, whose bytes stay as they were: only the address set tells.
-bool ProgramHeapIndex::holds_free(uint64_t order, uint64_t least, uint64_t most) const {
-  addresses_.prefetch(header_of_order(order));  // its miss then overlaps the header's
-  return reads_free(order, least, most) &&
-         addresses_.find(header_of_order(order)) == region_of_order(order);
-}
-
 HeapFit ProgramHeapIndex::add_region(uint32_t region, uint64_t base, uint64_t end) {
   spans_[region] = Span{base, end};
   ++regions_in_use_;
@@ -63,10 +55,17 @@ void ProgramHeapIndex::forget_regions(const RegionSet& gone) {
   }
   addresses_.erase_regions(gone);
   for (uint32_t region = 0; region < kProgramHeapRegions; ++region) {
-    if (gone.test(region)) {
-      large_.erase_orders(fit_order(region, 0), fit_order(region + 1, 0));
-      region_gone(region);
+    if (!gone.test(region))
+      continue;
+    uint64_t from = fit_order(region, 0);
+    uint64_t to = fit_order(region + 1, 0);
+    large_.erase_orders(from, to);
+    // The pages may come back as a later region with their old headers.
+    for (std::size_t at = 0; at < classes_.size(); ++at) {
+      classes_[at].erase_orders(from, to);
+      show_class_first(at);
     }
+    region_gone(region);
   }
   show_large_first();
 }
@@ -99,7 +98,7 @@ HeapFit ProgramHeapIndex::classed_fit(uint64_t size) {
       forget_large(large.node);
       continue;
     }
-    if (holds_free(order, size, kLargestClassed))
+    if (reads_free(order, size, kLargestClassed))
       return fit_at(order, kNoBlock);
     std::size_t stale = order_.leaf_below(node);
     classes_[stale].drop_first();
@@ -169,11 +168,8 @@ BlockId ProgramHeapIndex::list(uint32_t region, uint64_t header, uint64_t size) 
 void ProgramHeapIndex::list_classed(uint64_t order, uint64_t size) {
   std::size_t at = class_of(size);
   classes_[at].add(
-      order, [this, size](uint64_t entry) { return holds_free(entry, size, size); },
-      [this](uint64_t entry) {
-        __builtin_prefetch(block_at(header_of_order(entry)));
-        addresses_.prefetch(header_of_order(entry));
-      });
+      order, [this, size](uint64_t entry) { return reads_free(entry, size, size); },
+      [](uint64_t entry) { __builtin_prefetch(block_at(header_of_order(entry))); });
   show_class_first(at);
 }
 

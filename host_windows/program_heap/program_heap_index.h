@@ -2,8 +2,8 @@
 // regions: a hash set of where blocks are, and the free blocks in first-fit
 // order, exact size classes up to kLargestClassed bytes and a tree for larger
 // ones. Sizes, links and states stay in the blocks' own headers; an entry
-// names a place, and a class entry is believed only while the block there
-// still is one, free and of that size.
+// names a place, and a class entry is believed only while the header there
+// still says free and of that size.
 #pragma once
 
 #include <array>
@@ -78,9 +78,10 @@ class ProgramHeapIndex {
   // Sizes are multiples of 16; class 0 holds 16-byte blocks.
   static std::size_t class_of(uint64_t size) { return static_cast<std::size_t>(size / 16 - 1); }
   // Whether the header at `order` says free, of at least `least` bytes and
-  // at most `most`, lying wholly in its region; and whether it is a block.
+  // at most `most`, lying wholly in its region. A header folded into its
+  // neighbour has lost its tag, so a class entry left behind for it, or for a
+  // block handed out since, reads as none.
   bool reads_free(uint64_t order, uint64_t least, uint64_t most) const;
-  bool holds_free(uint64_t order, uint64_t least, uint64_t most) const;
   HeapFit classed_fit(uint64_t size);
   HeapFit large_fit(uint64_t size);
   void list_classed(uint64_t order, uint64_t size);

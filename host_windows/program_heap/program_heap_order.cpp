@@ -2,16 +2,19 @@
 
 namespace qorven {
 
+// Every ancestor is rewritten from its other child, which it can read
+// before the new minimum reaches it: a fixed run of loads and selects, not a
+// search for where the change stops, whose branch is hard to predict.
 void ClassOrder::set(std::size_t leaf, const FreeEntry& first) {
   leaf_nodes_[leaf] = first.node;
   std::size_t at = kLeaves + leaf;
-  orders_[at] = first.order;
-  // Ancestors depend only on their children: stop where nothing changes.
-  for (at /= 2; at >= 1; at /= 2) {
-    std::size_t left = 2 * at;
-    uint64_t earliest = orders_[left] < orders_[left + 1] ? orders_[left] : orders_[left + 1];
-    if (orders_[at] == earliest)
-      return;
+  uint64_t earliest = first.order;
+  orders_[at] = earliest;
+#pragma GCC unroll 8
+  for (std::size_t level = 0; level < kLevels; ++level) {
+    uint64_t sibling = orders_[at ^ 1];
+    earliest = sibling < earliest ? sibling : earliest;
+    at /= 2;
     orders_[at] = earliest;
   }
 }

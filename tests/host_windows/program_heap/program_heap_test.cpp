@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "program_heap.h"
@@ -396,6 +397,52 @@ TEST_F(ProgramHeapTest, CleanupGivesEveryRegionBack) {
     released += call.allocate ? 0 : 1;
   EXPECT_EQ(released, 4u);
   EXPECT_NE(program_heap_alloc(&heap, 100), nullptr);  // usable again afterwards
+}
+
+// Pages as the Windows host's kept ranges give them: a range of 32 pages
+// given back comes back to the next request of its size as it was, old
+// headers and all; ranges of 16 pages are refused back while refuse_small.
+struct KeptRange {
+  PageArena* arena;
+  void* base = nullptr;
+  bool refuse_small = true;
+};
+KeptRange* Kept = nullptr;
+
+void* kept_or_arena_pages(uint64_t pages) {
+  if (pages == 32 && Kept->base != nullptr)
+    return std::exchange(Kept->base, nullptr);
+  return Kept->arena->allocate(pages);
+}
+
+int keep_or_refuse(void* base, uint64_t pages) {
+  if (pages == 32) {
+    Kept->base = base;
+    return 0;
+  }
+  return Kept->refuse_small ? -1 : Kept->arena->release(base, pages);
+}
+
+// A clean-up that keeps one region forgets the free blocks of the others,
+// whose headers still read as free when their pages come back.
+TEST_F(ProgramHeapTest, CleanupForgetsTheFreeBlocksOfRegionsGivenBack) {
+  KeptRange keeper{&pages};
+  Kept = &keeper;
+  program_heap_init(&heap, kept_or_arena_pages, keep_or_refuse);
+  ASSERT_NE(program_heap_alloc(&heap, 16 * kPage - 32), nullptr);
+  void* first = program_heap_alloc(&heap, 64);
+  void* freed = program_heap_alloc(&heap, 64);
+  ASSERT_NE(program_heap_alloc(&heap, 64), nullptr);
+  ASSERT_EQ(program_heap_free(&heap, freed), 0);
+  EXPECT_EQ(program_heap_cleanup(&heap), -1);
+  ASSERT_EQ(heap.regions[1].base, 0u);
+  char* whole = static_cast<char*>(program_heap_alloc(&heap, 32 * kPage - 32));
+  ASSERT_EQ(whole, first);  // the same pages, the freed block's header inside
+  char* fresh = static_cast<char*>(program_heap_alloc(&heap, 64));
+  EXPECT_FALSE(fresh >= whole && fresh < whole + 32 * kPage);
+  keeper.refuse_small = false;
+  EXPECT_EQ(program_heap_cleanup(&heap), 0);
+  Kept = nullptr;
 }
 
 TEST(ProgramHeapSlots, ServeTheProcessHeapWithTheTableConvention) {
