@@ -107,7 +107,7 @@ void* hand_out(program_heap* heap, const HeapFit& fit, uint64_t size) {
     // Every line the split writes, asked for at once.
     __builtin_prefetch(block_at(rest_header), 1);
     __builtin_prefetch(after, 1);
-    heap->index.prefetch_find(rest_header);
+    heap->index.prefetch_find(rest_header, fit.region);
     write_header(block_at(rest_header), rest, after, block);
     if (after != nullptr)
       after->prev = block_at(rest_header);
@@ -175,6 +175,12 @@ HeapFit add_region(program_heap* heap, uint64_t size) {
   }
   if (base == nullptr)
     return HeapFit{};
+  // The region's block bits are a 128th of its size: asked for only once the
+  // pages are granted, so that a request the system refuses costs nothing.
+  if (!heap->index.reserve_region(pages * kProgramHeapPageSize)) {
+    heap->release_pages(base, pages);
+    return HeapFit{};
+  }
   program_heap_region& region = heap->regions[*empty];
   region = program_heap_region{address_of(base), pages};
   write_header(block_at(region.base), pages * kProgramHeapPageSize - kHeader, nullptr, nullptr);
@@ -238,11 +244,11 @@ int release_block(program_heap* heap, const Located& freed) {
     block->tag = 0;
   if (next != nullptr) {
     index.unlist(freed.region, address_of(next), next_size);
-    index.remove_block(address_of(next));
+    index.remove_block(address_of(next), freed.region);
   }
   if (prev != nullptr) {
     index.unlist(freed.region, address_of(prev), prev_size);
-    index.remove_block(address_of(block));
+    index.remove_block(address_of(block), freed.region);
   }
   if (address_of(first) == region.base && first->next == nullptr &&
       heap->release_pages(first, region.pages) == 0) {

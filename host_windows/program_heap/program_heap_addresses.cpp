@@ -1,100 +1,83 @@
 #include "program_heap_addresses.h"
 
+#include <algorithm>
 #include <new>
 
 namespace qorven {
-namespace {
 
-constexpr std::size_t kFirstSlots = 64;
-
-}  // namespace
-
-// Fibonacci hashing of the header's 16-byte granule: the top bits of the
-// product spread consecutive blocks over the whole table.
-std::size_t BlockAddresses::home(uint64_t header) const {
-  return static_cast<std::size_t>(((header >> 4) * 0x9e3779b97f4a7c15ull) >> shift_);
-}
-
-void BlockAddresses::place(Slot slot) {
-  std::size_t mask = slots_.size() - 1;
-  std::size_t at = home(header_of(slot));
-  while (slots_[at] != 0)
-    at = (at + 1) & mask;
-  slots_[at] = slot;
-}
-
-bool BlockAddresses::grow(std::size_t wanted) {
-  std::size_t size = slots_.empty() ? kFirstSlots : slots_.size();
-  while (!fits(wanted, size))
-    size *= 2;
-  std::vector<Slot> old;
-  try {
-    old.assign(size, 0);
-  } catch (const std::bad_alloc&) {
+bool BlockAddresses::reserve_region(uint64_t bytes) {
+  std::size_t count = words_for(bytes);
+  if (spare_ != nullptr && spare_count_ >= count)
+    return true;
+  uint64_t* words = new (std::nothrow) uint64_t[count];
+  if (words == nullptr)
     return false;
-  }
-  old.swap(slots_);
-  shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(size));
-  for (Slot slot : old) {
-    if (slot != 0)
-      place(slot);
-  }
+  spare_.reset(words);
+  spare_count_ = count;
   return true;
 }
 
-void BlockAddresses::insert(uint64_t header, uint32_t region) {
-  place(slot_of(header, region));
-  ++count_;
+void BlockAddresses::add_region(uint32_t region, uint64_t base, uint64_t end) {
+  Bits& bits = bits_[region];
+  bits.base = base;
+  bits.end = end;
+  bits.count = spare_count_;
+  bits.words = std::move(spare_);
+  spare_count_ = 0;
+  std::fill_n(bits.words.get(), words_for(end - base), uint64_t{0});
+  sort_regions();
 }
 
-void BlockAddresses::erase(uint64_t header) {
-  std::size_t mask = slots_.size() - 1;
-  std::size_t gap = home(header);
-  while (header_of(slots_[gap]) != header)
-    gap = (gap + 1) & mask;
-  erase_at(gap);
-}
-
-// Backward-shift deletion: later entries of the run move up into the gap
-// unless that would put them before their home slot.
-void BlockAddresses::erase_at(std::size_t gap) {
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = (gap + 1) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    std::size_t wanted = home(header_of(slots_[at]));
-    if (((at - wanted) & mask) >= ((at - gap) & mask)) {
-      slots_[gap] = slots_[at];
-      gap = at;
-    }
-  }
-  slots_[gap] = 0;
-  --count_;
-}
-
-uint32_t BlockAddresses::find(uint64_t header) const {
-  if (slots_.empty())
-    return kNoRegion;
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = home(header); slots_[at] != 0; at = (at + 1) & mask) {
-    if (header_of(slots_[at]) == header)
-      return region_of(slots_[at]);
-  }
-  return kNoRegion;
-}
-
-// A slot that receives a shifted entry is looked at again.
 void BlockAddresses::erase_regions(const RegionSet& gone) {
-  for (std::size_t at = 0; at < slots_.size();) {
-    if (slots_[at] != 0 && gone.test(region_of(slots_[at])))
-      erase_at(at);
-    else
-      ++at;
+  for (uint32_t region = 0; region < kProgramHeapRegions; ++region) {
+    if (gone.test(region))
+      bits_[region] = Bits{};
   }
+  sort_regions();
 }
 
 void BlockAddresses::release_all() {
-  std::vector<Slot>().swap(slots_);
-  shift_ = 64;
-  count_ = 0;
+  for (Bits& bits : bits_)
+    bits = Bits{};
+  spare_.reset();
+  spare_count_ = 0;
+  sort_regions();
+}
+
+void BlockAddresses::sort_regions() {
+  std::size_t used = 0;
+  for (uint32_t region = 0; region < kProgramHeapRegions; ++region) {
+    if (bits_[region].words != nullptr)
+      by_start_[used++] = region;
+  }
+  std::sort(by_start_.begin(), by_start_.begin() + used,
+            [this](uint32_t a, uint32_t b) { return bits_[a].base < bits_[b].base; });
+  for (std::size_t at = 0; at < kProgramHeapRegions; ++at)
+    starts_[at] = at < used ? bits_[by_start_[at]].base : ~uint64_t{0};
+}
+
+// The last region starting at or before `header`, found in seven halvings
+// with selects; then the header must lie inside it, on a block's boundary,
+// with its bit set.
+uint32_t BlockAddresses::find(uint64_t header) const {
+  std::size_t at = 0;
+#pragma GCC unroll 7
+  for (std::size_t half = kProgramHeapRegions / 2; half > 0; half /= 2)
+    at = starts_[at + half] <= header ? at + half : at;
+  if (starts_[at] > header)
+    return kNoRegion;
+  uint32_t region = by_start_[at];
+  const Bits& bits = bits_[region];
+  if (header >= bits.end || header % 16 != 0)
+    return kNoRegion;
+  return (*word_of(header, region) & bit_of(header, bits.base)) != 0 ? region : kNoRegion;
+}
+
+std::size_t BlockAddresses::bytes() const {
+  std::size_t words = spare_count_;
+  for (const Bits& bits : bits_)
+    words += bits.count;
+  return words * sizeof(uint64_t);
 }
 
 }  // namespace qorven

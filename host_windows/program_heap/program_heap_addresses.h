@@ -1,11 +1,14 @@
-// Where the program heap's blocks are: an open-addressed hash set of every
-// block's header address, with its region index beside it, so that a payload
-// address is known to be a block, or not, in one probe and without a walk.
+// Where the program heap's blocks are: for every region one bit per 16 bytes,
+// set where a block's header starts, and the regions sorted by address, so
+// that a payload address is known to be a block, or not, by a search over at
+// most 128 regions in cache and one bit, without a walk. A block's neighbours
+// share its bits' cache line, so a free that folds them touches one line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "program_heap_place.h"
 
@@ -15,45 +18,57 @@ class BlockAddresses {
  public:
   static constexpr uint32_t kNoRegion = ~uint32_t{0};
 
-  // Makes room for `count` more entries; false when memory runs out.
-  bool reserve(std::size_t count) {
-    return fits(count_ + count, slots_.size()) || grow(count_ + count);
-  }
-  // Starts fetching the slot where a search for `header` begins.
-  void prefetch(uint64_t header) const {
-    if (!slots_.empty())
-      __builtin_prefetch(&slots_[home(header)], 1);
-  }
-  void insert(uint64_t header, uint32_t region);
-  void erase(uint64_t header);
-  // The region of the block whose header is at `header`, or kNoRegion.
-  uint32_t find(uint64_t header) const;
-  // Forgets every block of the regions of `gone`, in one pass.
+  BlockAddresses() { sort_regions(); }
+
+  // Makes room for the bits of a region of up to `bytes`, so that adding it
+  // cannot fail; false when memory runs out.
+  bool reserve_region(uint64_t bytes);
+  // Region `region` spans [base, end) and has no blocks yet; room for it
+  // must have been reserved.
+  void add_region(uint32_t region, uint64_t base, uint64_t end);
+  // The regions of `gone` are given back with whatever blocks they had.
   void erase_regions(const RegionSet& gone);
   void release_all();
 
-  std::size_t bytes() const { return slots_.capacity() * sizeof(Slot); }
+  void insert(uint64_t header, uint32_t region) {
+    *word_of(header, region) |= bit_of(header, bits_[region].base);
+  }
+  void erase(uint64_t header, uint32_t region) {
+    *word_of(header, region) &= ~bit_of(header, bits_[region].base);
+  }
+  // Starts fetching the bit of `header` in region `region`.
+  void prefetch(uint64_t header, uint32_t region) const {
+    __builtin_prefetch(word_of(header, region), 1);
+  }
+  // The region of the block whose header is at `header`, or kNoRegion.
+  uint32_t find(uint64_t header) const;
+
+  std::size_t bytes() const;
 
  private:
-  // The header address below bit 56, the region index above; 0 is empty.
-  using Slot = uint64_t;
+  struct Bits {
+    uint64_t base = 0;
+    uint64_t end = 0;
+    std::unique_ptr<uint64_t[]> words;
+    std::size_t count = 0;  // words
+  };
 
-  static Slot slot_of(uint64_t header, uint32_t region) { return header | uint64_t{region} << 56; }
-  static uint64_t header_of(Slot slot) { return slot & (kAddressLimit - 1); }
-  static uint32_t region_of(Slot slot) { return static_cast<uint32_t>(slot >> 56); }
-  // At most five slots in eight are in use: probe runs stay within a cache
-  // line or two (slots hold whole addresses, so a run compares in place)
-  // while the table stays small enough to keep its lines cached.
-  static bool fits(std::size_t entries, std::size_t slots) { return 8 * entries <= 5 * slots; }
+  static std::size_t words_for(uint64_t bytes) { return (bytes / 16 + 63) / 64; }
+  uint64_t* word_of(uint64_t header, uint32_t region) const {
+    return &bits_[region].words[(header - bits_[region].base) / 16 / 64];
+  }
+  static uint64_t bit_of(uint64_t header, uint64_t base) {
+    return uint64_t{1} << ((header - base) / 16 % 64);
+  }
+  void sort_regions();
 
-  bool grow(std::size_t wanted);
-  std::size_t home(uint64_t header) const;
-  void place(Slot slot);
-  void erase_at(std::size_t gap);
-
-  std::vector<Slot> slots_;  // the size is a power of two
-  unsigned shift_ = 64;      // 64 - log2(slot count)
-  std::size_t count_ = 0;
+  std::array<Bits, kProgramHeapRegions> bits_{};
+  // Region starts in ascending order and the regions they belong to; the
+  // places past the regions in use hold ~0, so a fixed search runs over all.
+  std::array<uint64_t, kProgramHeapRegions> starts_;
+  std::array<uint32_t, kProgramHeapRegions> by_start_;
+  std::unique_ptr<uint64_t[]> spare_;  // reserved for the next region
+  std::size_t spare_count_ = 0;
 };
 
 }  // namespace qorven

@@ -35,13 +35,16 @@ bool ProgramHeapIndex::reads_free(uint64_t order, uint64_t least, uint64_t most)
 HeapFit ProgramHeapIndex::add_region(uint32_t region, uint64_t base, uint64_t end) {
   spans_[region] = Span{base, end};
   ++regions_in_use_;
+  addresses_.add_region(region, base, end);
   add_block(base, region);
   BlockId node = list(region, base, end - base - kBlockHeaderBytes);
   return fit_at(fit_order(region, base), node);
 }
 
 void ProgramHeapIndex::release_region(uint32_t region) {
-  remove_block(spans_[region].base);
+  RegionSet gone;
+  gone.set(region);
+  addresses_.erase_regions(gone);
   region_gone(region);
 }
 

@@ -33,7 +33,9 @@ class ProgramHeapIndex {
   static constexpr uint64_t kLargestClassed = 16 * (ClassOrder::kLeaves - 1);
 
   // Makes room for `blocks` new blocks before anything changes.
-  bool reserve(std::size_t blocks) { return addresses_.reserve(blocks) && large_.reserve(blocks); }
+  bool reserve(std::size_t blocks) { return large_.reserve(blocks); }
+  // Makes room to add a region of up to `bytes`.
+  bool reserve_region(uint64_t bytes) { return addresses_.reserve_region(bytes); }
   // Makes room to list one more free block of `size` bytes.
   bool reserve_free(uint64_t size) {
     return size > kLargestClassed ? large_.reserve(1) : classes_[class_of(size)].reserve_one();
@@ -41,7 +43,9 @@ class ProgramHeapIndex {
 
   // The region of the block whose header is at `header`, or kNoRegion.
   uint32_t find(uint64_t header) const { return addresses_.find(header); }
-  void prefetch_find(uint64_t header) const { addresses_.prefetch(header); }
+  void prefetch_find(uint64_t header, uint32_t region) const {
+    addresses_.prefetch(header, region);
+  }
 
   // A new region, spanning [base, end), tiled by one free block.
   HeapFit add_region(uint32_t region, uint64_t base, uint64_t end);
@@ -60,7 +64,7 @@ class ProgramHeapIndex {
 
   // A block at `header` comes into being or goes, free or in use.
   void add_block(uint64_t header, uint32_t region) { addresses_.insert(header, region); }
-  void remove_block(uint64_t header) { addresses_.erase(header); }
+  void remove_block(uint64_t header, uint32_t region) { addresses_.erase(header, region); }
   // The free block at `header` of `size` bytes becomes findable, or stops.
   // Listing returns the block's large-tree node, or kNoBlock.
   BlockId list(uint32_t region, uint64_t header, uint64_t size);
