@@ -151,6 +151,29 @@ TEST_F(ProgramHeapTest, FindsBlocksFreeOrInUseWithTheirRegion) {
   EXPECT_EQ(find_block(&heap, nullptr, nullptr), nullptr);
 }
 
+// Each of several regions, one given back and taken again, places its own
+// blocks: its first payload, never its first bytes, a place inside its first
+// block or its last bytes.
+TEST_F(ProgramHeapTest, FindsBlocksOnlyAtTheHeadersOfTheirRegions) {
+  fill_regions(4);
+  ASSERT_EQ(program_heap_free(&heap, reinterpret_cast<void*>(heap.regions[1].base + 32)), 0);
+  char* last = static_cast<char*>(program_heap_alloc(&heap, 48));  // region 1 again, 32 pages
+  ASSERT_EQ(reinterpret_cast<uint64_t>(last) - 32, heap.regions[1].base);
+  for (std::size_t index : {0u, 1u, 2u, 3u}) {
+    const program_heap_region& region = heap.regions[index];
+    char* base = reinterpret_cast<char*>(region.base);
+    char* end = base + region.pages * kPage;
+    std::size_t found = 99;
+    EXPECT_NE(find_block(&heap, base + 32, &found), nullptr) << index;
+    EXPECT_EQ(found, index);
+    for (char* bad : {base, base + 16, base + 48, end, end - 16})
+      EXPECT_EQ(find_block(&heap, bad, nullptr), nullptr) << index << " at " << bad - base;
+  }
+  char* rest = last + 48 + 32;  // the free block after it, found as well
+  EXPECT_NE(find_block(&heap, rest, nullptr), nullptr);
+  EXPECT_EQ(find_block(&heap, last - 64, nullptr), nullptr);
+}
+
 TEST_F(ProgramHeapTest, RefusesBlocksWhoseHeaderWasOverwritten) {
   void* before = program_heap_alloc(&heap, 64);
   void* damaged = program_heap_alloc(&heap, 64);
