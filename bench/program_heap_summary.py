@@ -5,15 +5,14 @@ Usage: program_heap_summary.py RESULT.json...
 
 Prints Mops/s of each allocator at each live count, the program heap's ratio
 to glibc malloc, and whether the program heap reaches TARGET_RATIO of glibc's
-operations per second at TARGET_LIVE live blocks.
+operations per second at every live count.
 """
 import json
 import sys
 
 ALLOCATORS = ["program_heap", "glibc", "jemalloc", "mimalloc", "plain_walk"]
 LIVE_COUNTS = [1000, 10000, 100000]
-TARGET_LIVE = 100000
-TARGET_RATIO = 0.5
+TARGET_RATIO = 0.6
 
 
 def read_runs(paths):
@@ -89,15 +88,16 @@ def print_notes(runs):
 
 
 def print_verdict(runs):
-    ratio = ratio_to_glibc(runs, TARGET_LIVE)
+    ratios = [ratio_to_glibc(runs, live) for live in LIVE_COUNTS]
     target = (f"program heap >= {TARGET_RATIO}x glibc malloc's operations per second "
-              f"at {TARGET_LIVE:,} live blocks")
-    if ratio is None:
-        print(f"TARGET UNKNOWN: no result to check ({target})")
-    elif ratio >= TARGET_RATIO:
-        print(f"TARGET MET: {ratio:#.4g}x ({target})")
+              f"at {', '.join(f'{live:,}' for live in LIVE_COUNTS)} live blocks")
+    shown = ", ".join(cell(ratio, "x") for ratio in ratios)
+    if any(ratio is None for ratio in ratios):
+        print(f"TARGET UNKNOWN: {shown} ({target})")
+    elif all(ratio >= TARGET_RATIO for ratio in ratios):
+        print(f"TARGET MET: {shown} ({target})")
     else:
-        print(f"TARGET NOT MET: {ratio:#.4g}x ({target})")
+        print(f"TARGET NOT MET: {shown} ({target})")
 
 
 def main(paths):
