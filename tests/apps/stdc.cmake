@@ -77,10 +77,13 @@ add_test(NAME app_stdc.posix_native
                  ${CMAKE_CURRENT_SOURCE_DIR}/stdc/posix.expected ${IN_SCRATCH} ${POSIX_ARGUMENTS}
                  $<TARGET_FILE:stdc_posix_native>)
 
-# Threads for C programs, under the real host (and the sanitizer trees'
-# host); tests/host_windows/stdc.cmake runs the same files under qorven.dll.
-foreach(program IN ITEMS thread_pool producer_consumer)
-  tavix_add_stdc_probe(stdc_${program} stdc/${program}.c)
+# Threads for C programs and std::thread, under the real host (and the
+# sanitizer trees' host); tests/host_windows/stdc.cmake runs the same files under qorven.dll.
+foreach(source IN ITEMS thread_pool.c producer_consumer.c cxx_threads.cpp)
+  get_filename_component(program ${source} NAME_WE)
+  tavix_add_stdc_probe(stdc_${program} stdc/${source})
+  # As applications are by default: C++20's <thread> needs <syscall.h>.
+  set_target_properties(stdc_${program} PROPERTIES CXX_STANDARD 17)
   add_test(NAME app_stdc.${program}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stdc/same_output.sh
                    ${CMAKE_CURRENT_SOURCE_DIR}/stdc/${program}.expected ${IN_SCRATCH}
