@@ -134,6 +134,53 @@ TEST(MultimediaStart, NullTableIsRefused) {
   EXPECT_EQ(tavix_linux_multimedia_init(nullptr), 0u);
 }
 
+struct OfferCase {
+  const char* name;
+  const char* video;
+  const char* audio;
+  uint64_t services;
+  bool accepted;
+};
+
+void PrintTo(const OfferCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Offer : public testing::TestWithParam<OfferCase> {};
+
+// The start-up services never depend on what SDL could start, so that a
+// machine without a display or sound still runs every application; sound
+// alone does. A refusal tears down what the set-up started.
+TEST_P(Offer, StartupServicesAlwaysAndAudioOnlyWhenItStarted) {
+  const OfferCase& c = GetParam();
+  qorven::test::use_drivers(c.video, c.audio);
+  tavix_descriptor descriptor = tavix_startup_descriptor(c.services);
+  bool called = false;
+  testing::internal::CaptureStderr();
+  const int32_t code = run_in_host(
+      [&](const tavix_api&) {
+        called = true;
+        return 5;
+      },
+      &descriptor);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(called, c.accepted);
+  EXPECT_EQ(code, c.accepted ? 5 : 1);
+  EXPECT_EQ(err, c.accepted ? "" : "TAVIX Linux runtime incompatible with application\n");
+  EXPECT_EQ(qorven::HostApi, nullptr);
+  EXPECT_EQ(qorven::fb::Display, nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, Offer,
+    testing::Values(
+        OfferCase{"StartupWithoutVideoOrAudio", "no-such-driver", "no-such-driver", 0x6F, true},
+        OfferCase{"BaseWithoutVideoOrAudio", "no-such-driver", "no-such-driver", 0x26F, true},
+        OfferCase{"AudioWithoutAudio", "dummy", "no-such-driver", 0x7F, false},
+        OfferCase{"AudioWithAudio", "no-such-driver", "dummy", 0x7F, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Window, OpensOnlyAtFirstPresentOrPoll) {
   qorven::test::use_drivers("dummy", "dummy");
   struct Entry {
