@@ -39,6 +39,13 @@ void files_reset();
 void paths_reset();
 void fault_reports_install();
 void fault_reports_remove();
+// SIGINT and SIGTERM over a run: a close request first, the signal's own
+// end when nothing polls within the grace period or a second one comes.
+void stop_signals_install();
+void stop_signals_remove();
+// True once after a stop signal: input_poll then publishes Escape as for the
+// window's close button.
+bool stop_signal_take_close_request();
 // The calling worker's alternate stack for fault reports.
 void fault_reports_worker(uint64_t slot);
 

@@ -149,6 +149,9 @@ TAVIX_CALL void gfx_present() {
 
 uint64_t start_sdl(tavix_api& api) {
   SDL_LogSetOutputFunction(discard_sdl_log, nullptr);
+  // SIGINT and SIGTERM are the host's (stop_signals.cpp): SDL's handlers
+  // would only queue a quit event, which a program that never polls never reads.
+  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   SDL_Init(0);
   // SDL's X11 driver drops a button press that comes within 10 ms of the
   // window gaining the focus, as a window manager's click to focus; the

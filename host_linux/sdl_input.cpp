@@ -66,6 +66,9 @@ TAVIX_CALL void input_poll() {
     while (SDL_PollEvent(&event) != 0)
       handle_event(*HostApi, event);
   }
+  // Also without a window: a stop signal is the application's to answer.
+  if (stop_signal_take_close_request())
+    qorven::input::input_close_request();
   qorven::input::input_publish(*HostApi);
 }
 

@@ -51,6 +51,11 @@ bool fault_reports_start(Run&) {
   return true;
 }
 
+bool stop_signals_start(Run&) {
+  stop_signals_install();
+  return true;
+}
+
 bool multimedia_fill_table(Run& run) {
   run.offered |= tavix_linux_multimedia_init(&run.api);
   return true;
@@ -64,7 +69,10 @@ Ending workers_end(Run&) {
 
 // Every subsystem of the host and its hooks over a run. Fill order matters:
 // the multimedia layer replaces the inert slots. End order matters too: the
-// workers stop first.
+// stop signals get their default action back first (nothing polls once the
+// entry has returned), then the workers stop.
+constexpr Subsystem kStopSignals{nullptr, nullptr, stop_signals_start,
+                                 always_ends<Run, stop_signals_remove>};
 constexpr Subsystem kThreads{workers_allow, fill_slots<Run, threads_fill_table>, nullptr,
                              workers_end};
 constexpr Subsystem kCore{nullptr, core_fill_table, nullptr, nullptr};
@@ -82,9 +90,9 @@ constexpr Subsystem kMultimedia{nullptr, multimedia_fill_table, nullptr,
 // Last to end: workers that outlive a failed shutdown are still reported.
 constexpr Subsystem kFaultReports{nullptr, nullptr, fault_reports_start,
                                   always_ends<Run, fault_reports_remove>};
-constexpr const Subsystem* kSubsystems[] = {&kThreads, &kCore,     &kConsole,    &kHeap,
-                                            &kInert,   &kClock,    &kFiles,      &kPaths,
-                                            &kSync,    &kDispatch, &kMultimedia, &kFaultReports};
+constexpr const Subsystem* kSubsystems[] = {
+    &kStopSignals, &kThreads, &kCore, &kConsole,  &kHeap,       &kInert,       &kClock,
+    &kFiles,       &kPaths,   &kSync, &kDispatch, &kMultimedia, &kFaultReports};
 
 void report_incompatible(const Run&, bool, const tavix_descriptor*) {
   std::fputs("TAVIX Linux runtime incompatible with application\n", stderr);
