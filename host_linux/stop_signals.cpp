@@ -2,7 +2,7 @@
 // as the window's close button does: Escape at its next input_poll, so that
 // a game can still save. An application that does not poll within the grace
 // period (a console program, a computation, a blocking read), and any run
-// that gets a second signal, ends by the signal itself, so that a shell, a
+// that gets a second signal later, ends by the signal itself, so that a shell, a
 // terminal's Ctrl-C and `timeout` see the status they expect. A disposition
 // the process chose before the run (ignored in a background job, an
 // embedding program's own handler) is left as it is.
@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "host.h"
@@ -39,8 +40,17 @@ enum Phase : int {
   kEnding,        // the grace passed: the process ends by the signal
 };
 
+// A second signal this soon after the first is the same request sent twice:
+// `timeout` signals its child and the child's group, and tavix passes on
+// the SIGTERM it gets, so an application under `timeout N tavix run` hears
+// one SIGTERM twice within microseconds (milliseconds on a loaded machine).
+// A person pressing Ctrl-C again to insist takes longer than this.
+constexpr int64_t kSameRequestNanoseconds = 500'000'000;
+
 std::atomic<int> RunPhase{kQuiet};
 std::atomic<int> FirstSignal{0};
+// On the monotonic clock; 0 until the first signal's handler has read it.
+std::atomic<int64_t> FirstSignalAt{0};
 std::atomic<bool> WatchdogStopping{false};
 // Posted by the first signal's handler (sem_post is async-signal-safe) and
 // by the run's end.
@@ -64,15 +74,27 @@ void end_by_signal(int signal_number) {
   raise(signal_number);
 }
 
-// Async-signal-safe: lock-free atomics, sem_post, and the calls of
-// end_by_signal.
+int64_t monotonic_nanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+bool repeats_first_signal() {
+  const int64_t first = FirstSignalAt.load();
+  return first == 0 || monotonic_nanoseconds() - first < kSameRequestNanoseconds;
+}
+
+// Async-signal-safe: lock-free atomics, clock_gettime, sem_post, and the
+// calls of end_by_signal.
 void on_stop_signal(int signal_number) {
   const int saved_errno = errno;
   int quiet = kQuiet;
   if (RunPhase.compare_exchange_strong(quiet, kAwaitingPoll)) {
+    FirstSignalAt.store(monotonic_nanoseconds());
     FirstSignal.store(signal_number);
     sem_post(&WatchdogWake);
-  } else {
+  } else if (!repeats_first_signal()) {
     end_by_signal(signal_number);
   }
   errno = saved_errno;
@@ -162,6 +184,7 @@ void give_back_signal(int signal_number) {
 void stop_signals_install() {
   RunPhase = kQuiet;
   FirstSignal = 0;
+  FirstSignalAt = 0;
   WatchdogStopping = false;
   GraceMilliseconds = grace_from_environment();
   bool any = false;

@@ -1,25 +1,30 @@
 // SIGINT and SIGTERM sent to a real application process: one that polls
 // gets Escape and ends with its own code; one that does not poll ends by the
-// signal after the grace period; a second signal ends it at once. Every wait
-// is for something the process does, bounded generously.
+// signal after the grace period; a second signal ends it at once, unless it
+// comes with the first (the same request sent twice). Every wait is for
+// something the process does, bounded generously.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(60);
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kPatience{60000};
 // Far longer than any wait of a test: a process that ends within the
 // patience was not ended by the grace running out.
 constexpr char kLongGrace[] = "TAVIX_SIGNAL_GRACE_MS=600000";
@@ -66,7 +71,7 @@ class ProbeRun {
 
   // Until the output holds `line`; false when it ends first or takes too long.
   bool wait_for_line(const std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = Clock::now() + kPatience;
     while (text_.find(line + "\n") == std::string::npos) {
       if (!read_more(deadline))
         return false;
@@ -74,15 +79,14 @@ class ProbeRun {
     return true;
   }
 
-  // Until the process has ended (its output closes), then how it ended.
-  std::optional<Ending> wait_for_end() {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  // Until the process has ended (its output closes), then how it ended;
+  // nothing when it is still running after `patience`.
+  std::optional<Ending> wait_for_end(milliseconds patience = kPatience) {
+    const auto deadline = Clock::now() + patience;
     while (read_more(deadline)) {
     }
-    if (std::chrono::steady_clock::now() >= deadline)
-      return std::nullopt;
     int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_)
+    if (!output_closed_ || waitpid(pid_, &status, 0) != pid_)
       return std::nullopt;
     pid_ = -1;
     if (WIFSIGNALED(status))
@@ -90,19 +94,17 @@ class ProbeRun {
     return Ending{false, WEXITSTATUS(status)};
   }
 
-  // Until the kernel has handed `signal_number` to the process (it is no
-  // longer pending), so that a further one is a second signal.
-  bool wait_until_delivered(int signal_number) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::optional<uint64_t> pending = status_mask("ShdPnd:");
-      if (!pending)
-        return false;
-      if ((*pending & signal_bit(signal_number)) == 0)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Sends `signal_number` again and again until the process ends: one that
+  // comes too soon after the first counts as the first sent twice.
+  std::optional<Ending> insist(int signal_number) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      if (kill(pid_, signal_number) != 0)
+        return std::nullopt;
+      if (std::optional<Ending> ending = wait_for_end(milliseconds(50)))
+        return ending;
     }
-    return false;
+    return std::nullopt;
   }
 
   // A signal mask line of /proc/PID/status ("SigIgn:", "SigCgt:").
@@ -124,6 +126,9 @@ class ProbeRun {
                                       bool ignore_sigint) {
     if (environment != nullptr)
       putenv(const_cast<char*>(environment));
+    // Under a preloaded sanitizer runtime a sound server's client can hang.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     // A sanitized host library needs its runtime loaded before the
     // application, which is never instrumented.
     if (*SIGNAL_PROBE_PRELOAD != '\0')
@@ -136,25 +141,38 @@ class ProbeRun {
   }
 
   // False at the end of the output or at the deadline.
-  bool read_more(std::chrono::steady_clock::time_point deadline) {
+  bool read_more(Clock::time_point deadline) {
     pollfd readable{output_, POLLIN, 0};
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (poll(&readable, 1, 1000) != 1)
+    for (;;) {
+      const int64_t left =
+          std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0)
+        return false;
+      if (poll(&readable, 1, static_cast<int>(std::min<int64_t>(left, 1000))) != 1)
         continue;
       char buffer[256];
       const ssize_t got = read(output_, buffer, sizeof buffer);
-      if (got <= 0)
+      if (got <= 0) {
+        output_closed_ = true;
         return false;
+      }
       text_.append(buffer, static_cast<size_t>(got));
       return true;
     }
-    return false;
   }
 
   pid_t pid_ = -1;
   int output_ = -1;
   int input_ = -1;
   std::string text_;
+  bool output_closed_ = false;
+};
+
+enum class Second {
+  none,
+  at_once,  // right after the first, as `timeout` and tavix both send theirs
+  later,    // after the first (for the probe that polls: after its Escape),
+            // again until the process ends
 };
 
 struct SignalCase {
@@ -162,8 +180,7 @@ struct SignalCase {
   const char* mode;
   const char* environment;  // null: the host's own grace period
   int first;
-  // Sent once the first has been delivered (or, for a probe that polls,
-  // once it has seen the first's Escape); 0 for none.
+  Second when;
   int second;
   Ending expected;
   const char* expected_output;
@@ -181,14 +198,22 @@ TEST_P(StopSignalTest, EndsAsTheApplicationOrTheSignalDecides) {
   ASSERT_GT(probe.pid(), 0);
   ASSERT_TRUE(probe.wait_for_line("running")) << probe.output();
   ASSERT_EQ(kill(probe.pid(), c.first), 0);
-  if (c.second != 0) {
-    if (std::string(c.mode) == "ignore")
-      ASSERT_TRUE(probe.wait_for_line("escape")) << probe.output();
-    else
-      ASSERT_TRUE(probe.wait_until_delivered(c.first));
-    ASSERT_EQ(kill(probe.pid(), c.second), 0);
+  std::optional<Ending> ending;
+  switch (c.when) {
+    case Second::none:
+      ending = probe.wait_for_end();
+      break;
+    case Second::at_once:
+      ASSERT_EQ(kill(probe.pid(), c.second), 0);
+      ending = probe.wait_for_end();
+      break;
+    case Second::later:
+      if (std::string(c.mode) == "ignore") {
+        ASSERT_TRUE(probe.wait_for_line("escape")) << probe.output();
+      }
+      ending = probe.insist(c.second);
+      break;
   }
-  const std::optional<Ending> ending = probe.wait_for_end();
   ASSERT_TRUE(ending) << "still running; output: " << probe.output();
   EXPECT_EQ(ending->signalled, c.expected.signalled);
   EXPECT_EQ(ending->value, c.expected.value);
@@ -201,23 +226,30 @@ constexpr Ending kBySigterm{true, SIGTERM};
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, StopSignalTest,
-    testing::Values(
-        SignalCase{"polls_sigint", "escape", kLongGrace, SIGINT, 0, kExit3, "running\nescape\n"},
-        SignalCase{"polls_sigterm", "escape", kLongGrace, SIGTERM, 0, kExit3, "running\nescape\n"},
-        SignalCase{"sleeps_sigint", "sleep", nullptr, SIGINT, 0, kBySigint, "running\n"},
-        SignalCase{"sleeps_sigterm", "sleep", nullptr, SIGTERM, 0, kBySigterm, "running\n"},
-        SignalCase{"reads_sigint", "read", nullptr, SIGINT, 0, kBySigint, "running\n"},
-        SignalCase{"reads_sigterm", "read", nullptr, SIGTERM, 0, kBySigterm, "running\n"},
-        SignalCase{"sleeps_second_sigint", "sleep", kLongGrace, SIGINT, SIGINT, kBySigint,
-                   "running\n"},
-        SignalCase{"sleeps_second_sigterm", "sleep", kLongGrace, SIGTERM, SIGTERM, kBySigterm,
-                   "running\n"},
-        SignalCase{"sleeps_sigint_then_sigterm", "sleep", kLongGrace, SIGINT, SIGTERM, kBySigterm,
-                   "running\n"},
-        SignalCase{"polled_second_sigint", "ignore", kLongGrace, SIGINT, SIGINT, kBySigint,
-                   "running\nescape\n"},
-        SignalCase{"polled_second_sigterm", "ignore", kLongGrace, SIGTERM, SIGTERM, kBySigterm,
-                   "running\nescape\n"}),
+    testing::Values(SignalCase{"polls_sigint", "escape", kLongGrace, SIGINT, Second::none, 0,
+                               kExit3, "running\nescape\n"},
+                    SignalCase{"polls_sigterm", "escape", kLongGrace, SIGTERM, Second::none, 0,
+                               kExit3, "running\nescape\n"},
+                    SignalCase{"polls_sigterm_sent_twice", "escape", kLongGrace, SIGTERM,
+                               Second::at_once, SIGTERM, kExit3, "running\nescape\n"},
+                    SignalCase{"sleeps_sigint", "sleep", nullptr, SIGINT, Second::none, 0,
+                               kBySigint, "running\n"},
+                    SignalCase{"sleeps_sigterm", "sleep", nullptr, SIGTERM, Second::none, 0,
+                               kBySigterm, "running\n"},
+                    SignalCase{"reads_sigint", "read", nullptr, SIGINT, Second::none, 0, kBySigint,
+                               "running\n"},
+                    SignalCase{"reads_sigterm", "read", nullptr, SIGTERM, Second::none, 0,
+                               kBySigterm, "running\n"},
+                    SignalCase{"sleeps_second_sigint", "sleep", kLongGrace, SIGINT, Second::later,
+                               SIGINT, kBySigint, "running\n"},
+                    SignalCase{"sleeps_second_sigterm", "sleep", kLongGrace, SIGTERM, Second::later,
+                               SIGTERM, kBySigterm, "running\n"},
+                    SignalCase{"sleeps_sigint_then_sigterm", "sleep", kLongGrace, SIGINT,
+                               Second::later, SIGTERM, kBySigterm, "running\n"},
+                    SignalCase{"polled_second_sigint", "ignore", kLongGrace, SIGINT, Second::later,
+                               SIGINT, kBySigint, "running\nescape\n"},
+                    SignalCase{"polled_second_sigterm", "ignore", kLongGrace, SIGTERM,
+                               Second::later, SIGTERM, kBySigterm, "running\nescape\n"}),
     [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // A shell's background job starts with SIGINT ignored: it stays ignored over
