@@ -29,6 +29,15 @@ constexpr milliseconds kPatience{60000};
 // patience was not ended by the grace running out.
 constexpr char kLongGrace[] = "TAVIX_SIGNAL_GRACE_MS=600000";
 
+// ThreadSanitizer holds a handler back until the interrupted thread comes
+// out of the sanitizer's own interceptor; a read that the signal restarts
+// never does, so the host never hears of the signal.
+#ifdef __SANITIZE_THREAD__
+constexpr bool kHandlersWaitForInterceptors = true;
+#else
+constexpr bool kHandlersWaitForInterceptors = false;
+#endif
+
 struct Ending {
   bool signalled = false;
   int value = -1;  // exit code, or the signal that ended the process
@@ -194,6 +203,8 @@ class StopSignalTest : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StopSignalTest, EndsAsTheApplicationOrTheSignalDecides) {
   const SignalCase& c = GetParam();
+  if (kHandlersWaitForInterceptors && std::string(c.mode) == "read")
+    GTEST_SKIP() << "ThreadSanitizer defers the handler of a signal that interrupts a read";
   ProbeRun probe(c.mode, c.environment, false);
   ASSERT_GT(probe.pid(), 0);
   ASSERT_TRUE(probe.wait_for_line("running")) << probe.output();
