@@ -11,13 +11,12 @@
 #include <sys/times.h>
 #include <unistd.h>
 
+#include "aligned_blocks.h"
+
 namespace {
 
 // The one process there is.
 constexpr pid_t kOwnProcess = 1;
-// What the heap slots promise every block.
-constexpr size_t kHeapAlignment = 16;
-
 int refuse(int error) {
   errno = error;
   return -1;
@@ -94,14 +93,14 @@ __attribute__((weak)) void* sbrk(ptrdiff_t) {
   return reinterpret_cast<void*>(-1);
 }
 
-// aligned_alloc comes here. A block must go back to heap_free as it came, so
-// only the heap's own alignment can be given; larger ones are refused.
+// aligned_alloc comes here. The heap's own alignment is any block's; a
+// larger one is an aligned block inside a larger heap block.
 __attribute__((weak)) int posix_memalign(void** block, size_t alignment, size_t size) {
   if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
     return EINVAL;
-  if (alignment > kHeapAlignment)
-    return ENOMEM;
-  void* allocated = malloc(size);
+  void* allocated = alignment > tavix::app::kHeapAlignment
+                        ? tavix::app::aligned_block(alignment, size)
+                        : malloc(size);
   if (allocated == nullptr)
     return ENOMEM;
   *block = allocated;

@@ -5,7 +5,7 @@ tavix_add_probe(probe_bindings fake probe_bindings.cpp)
 target_compile_options(probe_bindings PRIVATE -fno-builtin)
 set(BINDINGS_APP ${TAVIX_PROBE_FAKE_DIR}/probe_bindings)
 
-foreach(case IN ITEMS heap descriptors)
+foreach(case IN ITEMS heap aligned descriptors)
   tavix_expect_run(app_bindings.${case} FAKE_RUN --stdout "ok\\n" -- ${BINDINGS_APP} ${case})
 endforeach()
 tavix_expect_run(app_bindings.exhausted FAKE_RUN --env TAVIX_FAKE_HEAP_EXHAUSTED=1

@@ -8,7 +8,7 @@ string(CONCAT _iso_c_expected
   "remove: -1, errno 88\\nrename: -1, errno 88\\nfopen: 0, errno 88\\ntmpfile: 0, errno 88\\n"
   "clock: -1, errno 88\\nsystem(NULL): 0, errno 0\\nsystem: -1, errno 88\\n"
   "raise: -1, errno 88\\ngetenv: 0, errno 0\\n"
-  "aligned_alloc 64: 0, errno 0\\naligned_alloc 16: 1, errno 0\\ntime: 1, errno 0\\n")
+  "aligned_alloc 64: 1, errno 0\\naligned_alloc 16: 1, errno 0\\ntime: 1, errno 0\\n")
 tavix_expect_run(app_iso_c.links_and_refuses HOST_RUN --stdout "${_iso_c_expected}" --
                  ${TAVIX_PROBE_HOST_DIR}/probe_iso_c)
 # With the standard C layer, whose definitions take the place of newlib's

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <reent.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,6 +48,45 @@ void check_heap() {
   int* zeroed = static_cast<int*>(calloc(8, sizeof(int)));
   expect(zeroed != nullptr && zeroed[0] == 0 && zeroed[7] == 0, "calloc not zeroed");
   free(zeroed);
+}
+
+// Alignments past the heap's own: aligned, whole, kept by realloc and given
+// back by free; many at once (the table grows and shrinks), freed out of
+// order; C++'s aligned new on the same path.
+void check_aligned() {
+  struct alignas(64) Line {
+    char bytes[64];
+  };
+  static const size_t kAlignments[] = {32, 64, 4096, 1 << 20};
+  for (size_t alignment : kAlignments) {
+    void* block = nullptr;
+    expect(posix_memalign(&block, alignment, 100) == 0, "posix_memalign failed");
+    expect(reinterpret_cast<uintptr_t>(block) % alignment == 0, "posix_memalign misaligned");
+    memset(block, 'a', 100);
+    char* moved = static_cast<char*>(realloc(block, 5000));
+    expect(moved != nullptr && moved[0] == 'a' && moved[99] == 'a', "realloc lost the contents");
+    free(moved);
+    void* other = aligned_alloc(alignment, alignment);
+    expect(other != nullptr && reinterpret_cast<uintptr_t>(other) % alignment == 0,
+           "aligned_alloc misaligned");
+    free(other);
+  }
+  void* many[300];
+  for (void*& block : many)
+    block = aligned_alloc(64, 48);
+  for (size_t i = 0; i < 300; i += 2)
+    free(many[i]);
+  for (size_t i = 1; i < 300; i += 2) {
+    void* moved = realloc(many[i], 8);
+    expect(moved != nullptr, "realloc of an aligned block after others went");
+    free(moved);
+  }
+  void* block = nullptr;
+  expect(posix_memalign(&block, 48, 8) == EINVAL, "alignment 48 accepted");
+  expect(posix_memalign(&block, 64, SIZE_MAX - 8) == ENOMEM, "a size past the address space");
+  Line* line = new Line();
+  expect(reinterpret_cast<uintptr_t>(line) % 64 == 0, "aligned new misaligned");
+  delete line;
 }
 
 // With every heap slot failing: ENOMEM only where a block was really wanted.
@@ -147,6 +187,8 @@ void time_of_day() {
 void run_case(const char* name) {
   if (strcmp(name, "heap") == 0)
     check_heap();
+  else if (strcmp(name, "aligned") == 0)
+    check_aligned();
   else if (strcmp(name, "exhausted") == 0)
     check_exhausted_heap();
   else if (strcmp(name, "descriptors") == 0)

@@ -34,7 +34,9 @@ int32_t tavix_cpp_main(const tavix_api* api) {
   report("system", system("ls"));
   report("raise", raise(SIGTERM));
   report("getenv", getenv("PATH") != NULL);
-  report("aligned_alloc 64", aligned_alloc(64, 64) != NULL);
+  void* wide = aligned_alloc(64, 64);
+  report("aligned_alloc 64", wide != NULL);
+  free(wide);
   void* block = aligned_alloc(16, 32);
   report("aligned_alloc 16", block != NULL);
   free(block);
