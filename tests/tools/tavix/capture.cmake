@@ -25,7 +25,8 @@ add_test(NAME tavix.capture.beep_on_both_hosts
 # Escape was recorded.
 add_test(NAME tavix.capture.record_input COMMAND ${CAPTURE_CHECKS} record_input ${SHOWCASE})
 # And under tavix play the window itself (a private Xvfb) shows the headless
-# shot, pixel for pixel; closing it (SIGINT, as SDL takes it) ends the run.
+# shot, pixel for pixel; closing it (SIGINT, which the host takes as the
+# window's close request) ends the run.
 add_test(NAME tavix.capture.window_shows_the_shot
          COMMAND ${CAPTURE_CHECKS} window ${SHOWCASE} ${CAPTURE_DATA}/nothing.tvi)
 # The README's example, copied as a user would.

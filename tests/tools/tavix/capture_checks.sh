@@ -122,7 +122,7 @@ case $check in
         break
     done
     ((attempt < 100)) || fail "the window does not show the headless shot"
-    # SDL takes SIGINT as the window's close request, which ends a shown script.
+    # The host takes SIGINT as the window's close request, which ends a shown script.
     kill -INT $(pgrep -P $run)
     wait $run || fail "play ended with status $?"
     ;;

@@ -243,8 +243,9 @@ std::optional<int> ChildProcess::poll_status() {
   return status_;
 }
 
-// A TAVIX application hears SIGTERM as a request to quit (SDL's quit
-// event), which it may ignore: after a grace period it is killed.
+// A TAVIX application that polls hears SIGTERM as a request to quit (Escape),
+// which it may ignore: after a grace period it is killed. The Linux host
+// itself ends one that does not poll, by the signal, well within that time.
 int ChildProcess::stop() {
   if (poll_status())
     return *status_;
