@@ -20,12 +20,35 @@ if(NOT TAVIX_MINGW_CXX)
   return()
 endif()
 
-include(ExternalProject)
 set(TAVIX_CARRIER_DIR ${CMAKE_BINARY_DIR}/lib/tavix/carrier)
 set(TAVIX_WINDOWS_HOST ${CMAKE_BINARY_DIR}/lib/tavix/windows/qorven.dll)
-set(_tavix_stubs ${TAVIX_CARRIER_DIR}/tavix-carrier-console.exe
-                 ${TAVIX_CARRIER_DIR}/tavix-carrier-gui.exe
-                 ${TAVIX_CARRIER_DIR}/tavix-carrier-capture.exe)
+set(_tavix_stub_names tavix-carrier-console.exe tavix-carrier-gui.exe tavix-carrier-capture.exe)
+list(TRANSFORM _tavix_stub_names PREPEND ${TAVIX_CARRIER_DIR}/ OUTPUT_VARIABLE _tavix_stubs)
+install(PROGRAMS ${_tavix_stubs} DESTINATION lib/tavix/carrier)
+install(FILES ${TAVIX_WINDOWS_HOST} DESTINATION lib/tavix/windows)
+
+# The Windows half does not depend on this tree's compiler or flags (mingw-w64
+# builds it in Release whatever the tree): a tree may copy another tree's,
+# built already, instead of building its own (scripts/test.sh's clang tree
+# takes the plain tree's).
+set(TAVIX_WINDOWS_STUBS_TREE "" CACHE PATH
+    "A Linux build tree of this source whose qorven.dll and carrier stubs this tree copies")
+if(TAVIX_WINDOWS_STUBS_TREE)
+  list(TRANSFORM _tavix_stub_names PREPEND ${TAVIX_WINDOWS_STUBS_TREE}/lib/tavix/carrier/
+       OUTPUT_VARIABLE _tavix_their_stubs)
+  add_custom_target(
+    tavix_carrier_stubs ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVIX_CARRIER_DIR} ${CMAKE_BINARY_DIR}/lib/tavix/windows
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_tavix_their_stubs} ${TAVIX_CARRIER_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            ${TAVIX_WINDOWS_STUBS_TREE}/lib/tavix/windows/qorven.dll ${TAVIX_WINDOWS_HOST}
+    BYPRODUCTS ${_tavix_stubs} ${TAVIX_WINDOWS_HOST}
+    COMMENT "Copying qorven.dll and the carrier stubs of ${TAVIX_WINDOWS_STUBS_TREE}"
+    VERBATIM)
+  return()
+endif()
+
+include(ExternalProject)
 ExternalProject_Add(
   tavix_carrier_stubs
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -40,5 +63,3 @@ ExternalProject_Add(
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${_tavix_stubs} ${TAVIX_WINDOWS_HOST}
   INSTALL_COMMAND "")
-install(PROGRAMS ${_tavix_stubs} DESTINATION lib/tavix/carrier)
-install(FILES ${TAVIX_WINDOWS_HOST} DESTINATION lib/tavix/windows)

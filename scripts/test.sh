@@ -3,7 +3,8 @@
 # once under AddressSanitizer+UndefinedBehaviorSanitizer, once under
 # ThreadSanitizer, once built by clang in Release, and the Windows tree
 # (cross-built with mingw-w64, run under Wine; its tests take their
-# applications from the plain tree, so it comes after it). TAVIX_TEST_TREES
+# applications from the plain tree, and the clang tree takes the plain tree's
+# qorven.dll and carrier stubs, so both come after it). TAVIX_TEST_TREES
 # picks trees (default "plain asan tsan clang windows").
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,8 +23,10 @@ for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
     # tests take 260 s instead of 65 (15-core AMD EPYC, shared).
     tsan) dir=$root/build-tsan sanitize="thread" skip='^app_|\.whole_shuffled$' ;;
     # clang must build it too, and at -O3 as a user's own Release configure does.
+    # The Windows half is mingw-w64's whatever the tree: the plain tree's.
     clang) dir=$root/build-clang sanitize="" skip=''
-      configure=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release) ;;
+      configure=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release
+                 -DTAVIX_WINDOWS_STUBS_TREE="$root/build") ;;
     windows)
       dir=$root/build-windows sanitize="" skip=''
       configure=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake"
