@@ -10,7 +10,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 
-jobs=$(nproc)
+# Two tests more than processors: many a test waits (an X server, Wine, a
+# shutdown deadline), and on two cores the plain tree's tests took 43 s at four
+# at once against 79 s at two (the Windows tree's 40 s against 72 s).
+jobs=$(($(nproc) + 2))
 status=0
 for tree in ${TAVIX_TEST_TREES:-plain asan tsan clang windows}; do
   configure=()
