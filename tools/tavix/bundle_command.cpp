@@ -84,6 +84,10 @@ int bundle(const BundleOptions& options) {
   std::error_code error;
   if (fs::exists(output, error))
     throw Failure(output.string() + " already exists");
+  if (!archive_format_of(output) && names_other_archive(output))
+    throw Failure(output.string() +
+                  ": names an archive tavix cannot write (it writes .tar.gz, .tgz and .zip, "
+                  "and a folder for any other name)");
   fs::path staging = staging_folder(output);
   try {
     if (options.for_linux)

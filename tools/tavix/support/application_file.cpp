@@ -24,10 +24,22 @@ namespace fs = std::filesystem;
 
 constexpr char kElfMagic[4] = {'\x7f', 'E', 'L', 'F'};
 
+// PROJECT/build/NAME is where tavix build puts a project's application:
+// missing there, the project has not been built yet.
+std::string missing_file_text(const fs::path& path) {
+  std::string text = path.string() + ": no such file";
+  fs::path project = path.parent_path().parent_path();
+  std::error_code error;
+  if (path.parent_path().filename() == "build" &&
+      fs::exists((project.empty() ? "." : project) / "CMakeLists.txt", error))
+    text += " (build it first: tavix build " + (project.empty() ? "." : project.string()) + ")";
+  return text;
+}
+
 std::vector<uint8_t> read_whole(const fs::path& path) {
   std::error_code error;
   if (!fs::exists(path, error))
-    throw Failure(path.string() + ": no such file");
+    throw Failure(missing_file_text(path));
   if (fs::is_directory(path, error))
     throw Failure(path.string() + ": is a folder, not an application file");
   // A device or a pipe could be read for ever.

@@ -60,6 +60,15 @@ std::optional<ArchiveFormat> archive_format_of(const fs::path& name) {
   return std::nullopt;
 }
 
+bool names_other_archive(const fs::path& name) {
+  std::string text = name.filename().string();
+  for (const char* ending : {".tar", ".tar.xz", ".txz", ".tar.bz2", ".tbz2", ".tar.zst", ".gz",
+                             ".xz", ".bz2", ".zst", ".7z", ".rar"})
+    if (ends_with(text, ending))
+      return true;
+  return false;
+}
+
 std::string archive_stem(const fs::path& name) {
   std::string text = name.filename().string();
   for (const char* ending : {".tar.gz", ".tgz", ".zip"})

@@ -13,6 +13,9 @@ enum class ArchiveFormat { kTarGz, kZip };
 
 // The format an archive's name asks for (.tar.gz, .tgz, .zip), if any.
 std::optional<ArchiveFormat> archive_format_of(const std::filesystem::path& name);
+// Whether the name ends as an archive of a kind not written (.tar.xz, .7z,
+// ...), which would otherwise become a folder of that name.
+bool names_other_archive(const std::filesystem::path& name);
 // The name without its archive ending: "hello-linux" for hello-linux.tar.gz.
 std::string archive_stem(const std::filesystem::path& name);
 
