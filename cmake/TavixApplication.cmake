@@ -77,8 +77,15 @@ endfunction()
 
 function(tavix_add_application name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "STDC;WINDOWS;GUI" "OUTPUT_DIRECTORY" "SOURCES")
-  if(ARG_UNPARSED_ARGUMENTS)
-    list(JOIN ARG_UNPARSED_ARGUMENTS " " unknown)
+  set(unknown ${ARG_UNPARSED_ARGUMENTS})
+  # A misspelt keyword after the sources (WINDOW for WINDOWS) reads as one.
+  foreach(source IN LISTS ARG_SOURCES)
+    if(source MATCHES "^[A-Z][A-Z_]*$" AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      list(APPEND unknown ${source})
+    endif()
+  endforeach()
+  if(unknown)
+    list(JOIN unknown " " unknown)
     message(FATAL_ERROR "tavix_add_application(${name}): unknown arguments: ${unknown} "
                         "(keywords: SOURCES, STDC, WINDOWS, GUI, OUTPUT_DIRECTORY)")
   endif()

@@ -57,6 +57,7 @@ callback_cpp=${callback//EXTERN/extern \"C\"}
 # name | language | call | source | stage that fails | what its output says
 cases=(
   "misspelt|C|tavix_add_application(x WINDOW SOURCES x.c)|x.c|configure|unknown arguments: WINDOW"
+  "misspelt_after_sources|C|tavix_add_application(x SOURCES x.c WINDOW)|x.c|configure|unknown arguments: WINDOW"
   "no_sources|C|tavix_add_application(x STDC)|x.c|configure|no SOURCES"
   "empty_keyword|C|tavix_add_application(x SOURCES x.c OUTPUT_DIRECTORY)|x.c|configure|no value after OUTPUT_DIRECTORY"
   "gui_alone|C|tavix_add_application(x GUI SOURCES x.c)|x.c|configure|GUI chooses the Windows subsystem"
