@@ -2,10 +2,10 @@
 // as the window's close button does: Escape at its next input_poll, so that
 // a game can still save. An application that does not poll within the grace
 // period (a console program, a computation, a blocking read), and any run
-// that gets a second signal later, ends by the signal itself, so that a shell, a
-// terminal's Ctrl-C and `timeout` see the status they expect. A disposition
-// the process chose before the run (ignored in a background job, an
-// embedding program's own handler) is left as it is.
+// that gets a second signal later, ends by the signal itself, so that a
+// shell, a terminal's Ctrl-C and `timeout` see the status they expect. A
+// disposition the process chose before the run (ignored in a background
+// job, an embedding program's own handler) is left as it is.
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
