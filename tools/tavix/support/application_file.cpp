@@ -36,12 +36,23 @@ std::string missing_file_text(const fs::path& path) {
   return text;
 }
 
+// A project folder of tavix new names its application after itself.
+std::string folder_text(const fs::path& path) {
+  std::string text = path.string() + ": is a folder, not an application file";
+  std::error_code error;
+  fs::path folder = fs::absolute(path).lexically_normal();
+  fs::path name = (folder.has_filename() ? folder : folder.parent_path()).filename();
+  if (fs::exists(path / "CMakeLists.txt", error) && !name.empty())
+    text += " (a project's is " + (path / "build" / name).lexically_normal().string() + ")";
+  return text;
+}
+
 std::vector<uint8_t> read_whole(const fs::path& path) {
   std::error_code error;
   if (!fs::exists(path, error))
     throw Failure(missing_file_text(path));
   if (fs::is_directory(path, error))
-    throw Failure(path.string() + ": is a folder, not an application file");
+    throw Failure(folder_text(path));
   // A device or a pipe could be read for ever.
   if (!fs::is_regular_file(path, error))
     throw Failure(path.string() + ": not a regular file");

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -33,6 +34,24 @@ std::string unexpected_words(const CLI::App& app) {
   return line;
 }
 
+// Levenshtein distance: how many letters to insert, remove or change.
+size_t edit_distance(const std::string& from, const std::string& to) {
+  std::vector<size_t> row(to.size() + 1);
+  for (size_t column = 0; column <= to.size(); ++column)
+    row[column] = column;
+  for (size_t line = 1; line <= from.size(); ++line) {
+    size_t diagonal = row[0];
+    row[0] = line;
+    for (size_t column = 1; column <= to.size(); ++column) {
+      size_t above = row[column];
+      row[column] = std::min(
+          {above + 1, row[column - 1] + 1, diagonal + (from[line - 1] == to[column - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[to.size()];
+}
+
 }  // namespace
 
 CommandLine::CommandLine() : app_("tavix: create, build, run, pack and ship TAVIX applications") {
@@ -55,6 +74,21 @@ CLI::App* CommandLine::find_command(const std::string& word) const {
     if (command->check_name(word))
       return command;
   return nullptr;
+}
+
+// A command a typing slip away from word (two letters at most, fewer than
+// it has), or "".
+std::string CommandLine::nearest_command(const std::string& word) const {
+  std::string nearest;
+  size_t best = std::min<size_t>(3, word.size());
+  for (const auto& [command, entry] : commands_) {
+    size_t distance = edit_distance(word, command->get_name());
+    if (distance < best) {
+      best = distance;
+      nearest = command->get_name();
+    }
+  }
+  return nearest;
 }
 
 // Takes the passed-on words off the end of the command line, before CLI11
@@ -83,7 +117,9 @@ int CommandLine::run(int argc, char** argv) {
   // CLI11 would report a mistyped command, or an unknown option before
   // the command, as a missing command.
   if (!words.empty() && !words[0].starts_with("-") && find_command(words[0]) == nullptr) {
-    std::fprintf(stderr, "tavix: no command %s (see tavix --help)\n", words[0].c_str());
+    std::string nearest = nearest_command(words[0]);
+    std::fprintf(stderr, "tavix: no command %s%s (see tavix --help)\n", words[0].c_str(),
+                 nearest.empty() ? "" : (": did you mean " + nearest + "?").c_str());
     return kUsageStatus;
   }
   if (!words.empty() && words[0].starts_with("-") &&

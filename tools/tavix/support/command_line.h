@@ -42,6 +42,7 @@ class CommandLine {
     PassOn pass_on;
   };
   CLI::App* find_command(const std::string& word) const;
+  std::string nearest_command(const std::string& word) const;
   std::vector<std::string> split_passed_on(std::vector<std::string> words);
   // One line for a usage error, pointing to the command's help; its status.
   int usage_error(const std::vector<std::string>& words, const std::string& what) const;
