@@ -110,6 +110,13 @@ left=$XDG_CACHE_HOME/tavix/sessions/run-left
 mkdir -p "$left/prefix" && touch "$left/in-use"
 quietly "$tavix" run --windows "$fixtures/example.exe"
 [[ -e "$left" ]] && fail "the abandoned session folder is still there"
+# Arguments longer than a Windows command line holds are refused in words
+# (Wine itself ends with status 1 and says nothing); a quote costs one more.
+long=$(printf '%32700s' '' | tr ' ' a)
+"$tavix" run --windows "$fixtures/example.exe" "$long" '"q"' >/dev/null 2>"$scratch/long" &&
+  fail "a command line past 32,766 characters ran"
+grep -qx "tavix run: the arguments take 32707 characters of a Windows command line, which holds 32766 with the program's path" \
+  "$scratch/long" || { cat "$scratch/long"; fail "the long command line was not refused in words"; }
 
 # doctor: this machine has what every command needs; a PATH without the
 # tools is missing them, each named with its package.

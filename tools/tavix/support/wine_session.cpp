@@ -10,6 +10,7 @@
 
 #include "failure.h"
 #include "machine.h"
+#include "windows_command_line.h"
 
 namespace tavix::cli {
 namespace {
@@ -198,6 +199,8 @@ int WineSession::run(const WindowsRun& run) const {
 }
 
 ProcessSpec WineSession::process(const WindowsRun& run) const {
+  check_windows_command_line(windows_path(fs::absolute(run.program).lexically_normal()),
+                             run.arguments);
   ProcessSpec spec;
   spec.command = run.launcher;
   spec.command.push_back(run.program.string());
