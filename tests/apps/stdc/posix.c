@@ -243,6 +243,26 @@ static void large_file_and_directory(void) {
   rmdir("odd");
 }
 
+/* getline and getdelim: lines that grow the buffer, a last line without
+ * its end, the end of the file. */
+static void reading_lines(void) {
+  FILE* file = fopen("lines.txt", "w");
+  fprintf(file, "one\n%0300d\nlast:part", 7);
+  fclose(file);
+  file = fopen("lines.txt", "r");
+  char* line = NULL;
+  size_t capacity = 0;
+  printf("getline:");
+  for (ssize_t length; (length = getline(&line, &capacity, file)) != -1;)
+    printf(" %ld", (long)length);
+  printf(", at the end: %d", feof(file) != 0);
+  rewind(file);
+  printf(", getdelim ':': %ld\n", (long)getdelim(&line, &capacity, ':', file));
+  free(line);
+  fclose(file);
+  remove("lines.txt");
+}
+
 /* What only the layer answers so: a native system has more to offer. */
 static void layer_limits(void) {
 #ifdef TAVIX_STDC
@@ -267,6 +287,7 @@ int main(int argc, char** argv) {
   directories(argv[1]);
   descriptors();
   large_file_and_directory();
+  reading_lines();
   layer_limits();
   return 0;
 }
