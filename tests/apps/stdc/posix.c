@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <libgen.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -263,6 +264,19 @@ static void reading_lines(void) {
   remove("lines.txt");
 }
 
+/* basename and dirname of <libgen.h>, each on a copy of the path. */
+static void path_names(void) {
+  static const char* const kPaths[] = {"/usr/lib/", "usr", "/", "a//b", "", "/a", "a/b/c"};
+  printf("basename, dirname:");
+  for (size_t i = 0; i < sizeof kPaths / sizeof *kPaths; ++i) {
+    char one[16], other[16];
+    strcpy(one, kPaths[i]);
+    strcpy(other, kPaths[i]);
+    printf(" [%s] %s %s", kPaths[i], basename(one), dirname(other));
+  }
+  printf("\n");
+}
+
 /* What only the layer answers so: a native system has more to offer. */
 static void layer_limits(void) {
 #ifdef TAVIX_STDC
@@ -288,6 +302,7 @@ int main(int argc, char** argv) {
   descriptors();
   large_file_and_directory();
   reading_lines();
+  path_names();
   layer_limits();
   return 0;
 }

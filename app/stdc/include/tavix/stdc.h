@@ -6,11 +6,12 @@
  * Files: open, read, write, lseek, close, dup, dup2, pread, pwrite, fsync,
  * fdatasync, fstat and fcntl (F_GETFL, F_DUPFD) on the host's file slots,
  * and through them fopen, fread, fwrite, fseek, ftell, fprintf and the rest
- * of stdio, with getline and getdelim; stat, lstat (the same: the table
- * shows no symbolic links), access, mkdir, rmdir, unlink, remove, rename
- * (which replaces an existing file on every host), chdir, getcwd, realpath,
- * tmpfile (a file in the current directory, removed when closed), and
- * opendir, readdir, rewinddir and closedir from <dirent.h>. Up to 64 files
+ * of stdio, with getline and getdelim; basename and dirname; stat, lstat
+ * (the same: the table shows no symbolic links), access, mkdir, rmdir,
+ * unlink, remove, rename (which replaces an existing file on every host),
+ * chdir, getcwd, realpath, tmpfile (a file in the current directory,
+ * removed when closed), and opendir, readdir, rewinddir and closedir from
+ * <dirent.h>. Up to 64 files
  * are open at once (EMFILE beyond); names are at most 255 bytes and paths
  * 4095 (ENAMETOOLONG beyond). stdio gives files opened here 64 KiB
  * buffers. Error numbers are
