@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <libgen.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -277,6 +278,46 @@ static void path_names(void) {
   printf("\n");
 }
 
+/* fnmatch over a table of patterns, names and flags: 1 a match, 0 none. */
+static void shell_patterns(void) {
+  static const struct {
+    const char* pattern;
+    const char* name;
+    int flags;
+  } kCases[] = {
+      {"*.c", "main.c", 0},
+      {"*.c", "main.h", 0},
+      {"a?c", "abc", 0},
+      {"a?c", "ac", 0},
+      {"[a-c]x", "bx", 0},
+      {"[!a-c]x", "bx", 0},
+      {"[^a-c]x", "dx", 0},
+      {"[]]", "]", 0},
+      {"[[:digit:]]*", "7up", 0},
+      {"[[:alpha:]]", "7", 0},
+      {"\\*", "*", 0},
+      {"\\*", "x", 0},
+      {"\\*", "\\x", FNM_NOESCAPE},
+      {"*", "a/b", 0},
+      {"*", "a/b", FNM_PATHNAME},
+      {"a/*", "a/b", FNM_PATHNAME},
+      {"a?b", "a/b", FNM_PATHNAME},
+      {"a[/]b", "a/b", FNM_PATHNAME},
+      {"*", ".hidden", FNM_PERIOD},
+      {".*", ".hidden", FNM_PERIOD},
+      {"a/*", "a/.b", FNM_PERIOD | FNM_PATHNAME},
+      {"a/*", "a/.b", FNM_PERIOD},
+      {"[", "[", 0},
+      {"a*b*c", "aXbYbZc", 0},
+      {"*b", "aaa", 0},
+      {"", "", 0},
+  };
+  printf("fnmatch:");
+  for (size_t i = 0; i < sizeof kCases / sizeof *kCases; ++i)
+    printf(" %d", fnmatch(kCases[i].pattern, kCases[i].name, kCases[i].flags) == 0);
+  printf("\n");
+}
+
 /* What only the layer answers so: a native system has more to offer. */
 static void layer_limits(void) {
 #ifdef TAVIX_STDC
@@ -303,6 +344,7 @@ int main(int argc, char** argv) {
   large_file_and_directory();
   reading_lines();
   path_names();
+  shell_patterns();
   layer_limits();
   return 0;
 }

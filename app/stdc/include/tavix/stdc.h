@@ -6,7 +6,7 @@
  * Files: open, read, write, lseek, close, dup, dup2, pread, pwrite, fsync,
  * fdatasync, fstat and fcntl (F_GETFL, F_DUPFD) on the host's file slots,
  * and through them fopen, fread, fwrite, fseek, ftell, fprintf and the rest
- * of stdio, with getline and getdelim; basename and dirname; stat, lstat
+ * of stdio, with getline and getdelim; basename, dirname, fnmatch; stat, lstat
  * (the same: the table shows no symbolic links), access, mkdir, rmdir,
  * unlink, remove, rename (which replaces an existing file on every host),
  * chdir, getcwd, realpath, tmpfile (a file in the current directory,
