@@ -27,38 +27,53 @@ namespace fs = std::filesystem;
 constexpr int kStopGraceMilliseconds = 2000;
 
 std::atomic<pid_t> ForwardedChild{-1};
+std::atomic<bool> ChildUnderWine{false};
+std::atomic<int> ReceivedSignal{0};
 
-void forward_signal(int signal_number) {
+void forward_signal(int signal_number, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  int none = 0;
+  ReceivedSignal.compare_exchange_strong(none, signal_number);
   pid_t child = ForwardedChild.load();
-  if (child > 0)
+  if (child > 0 && signal_number == SIGINT && ChildUnderWine.load())
+    kill(child, SIGTERM);
+  // A terminal sends its Ctrl-C to its whole foreground group: the
+  // program has it already, and a second one would be a second press.
+  else if (child > 0 && !(signal_number == SIGINT && info->si_code == SI_KERNEL))
     kill(child, signal_number);
+  errno = saved_errno;
 }
 
 // While waiting: what would end tavix goes to the program instead, so that
-// tavix still cleans up after it.
+// tavix still cleans up after it, and the first such signal is kept in
+// `received`.
 class SignalsForwarded {
  public:
-  explicit SignalsForwarded(pid_t child) {
+  SignalsForwarded(pid_t child, bool under_wine, int& received) : received_(received) {
+    ReceivedSignal.store(0);
+    ChildUnderWine.store(under_wine);
     ForwardedChild.store(child);
     struct sigaction forward {};
-    forward.sa_handler = forward_signal;
+    forward.sa_sigaction = forward_signal;
+    forward.sa_flags = SA_SIGINFO;
     sigemptyset(&forward.sa_mask);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
     sigaction(SIGTERM, &forward, &old_term_);
     sigaction(SIGHUP, &forward, &old_hup_);
-    sigaction(SIGINT, &ignore, &old_int_);
+    sigaction(SIGINT, &forward, &old_int_);
   }
   ~SignalsForwarded() {
     sigaction(SIGTERM, &old_term_, nullptr);
     sigaction(SIGHUP, &old_hup_, nullptr);
     sigaction(SIGINT, &old_int_, nullptr);
     ForwardedChild.store(-1);
+    if (received_ == 0)
+      received_ = ReceivedSignal.load();
   }
   SignalsForwarded(const SignalsForwarded&) = delete;
   SignalsForwarded& operator=(const SignalsForwarded&) = delete;
 
  private:
+  int& received_;
   struct sigaction old_term_ {};
   struct sigaction old_hup_ {};
   struct sigaction old_int_ {};
@@ -117,8 +132,10 @@ void redirect(int target, const char* path, int flags) {
     redirect(STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_APPEND);
     dup2(STDOUT_FILENO, STDERR_FILENO);
   }
-  if (spec.ends_with_tavix)
+  if (spec.ends_with_tavix) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    setpgid(0, 0);
+  }
   if (spec.kept_descriptor >= 0)
     fcntl(spec.kept_descriptor, F_SETFD, 0);
   if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) {
@@ -130,12 +147,6 @@ void redirect(int target, const char* path, int flags) {
   int error = errno;
   (void)!write(report, &error, sizeof error);
   _exit(127);
-}
-
-int status_of(int wait_status) {
-  if (WIFSIGNALED(wait_status))
-    return 128 + WTERMSIG(wait_status);
-  return WEXITSTATUS(wait_status);
 }
 
 // Why a command cannot start. A copy or an unpacked archive may drop a
@@ -169,7 +180,7 @@ std::optional<fs::path> find_on_path(const std::string& name) {
   return std::nullopt;
 }
 
-ChildProcess::ChildProcess(const ProcessSpec& spec) {
+ChildProcess::ChildProcess(const ProcessSpec& spec) : under_wine_(spec.under_wine) {
   std::optional<fs::path> program = find_on_path(spec.command.at(0));
   if (!program)
     throw Failure(not_runnable(spec.command[0]));
@@ -209,18 +220,25 @@ ChildProcess::~ChildProcess() {
 int ChildProcess::wait() {
   if (status_)
     return *status_;
-  SignalsForwarded forwarded(pid_);
   int wait_status = 0;
-  while (waitpid(pid_, &wait_status, 0) < 0 && errno == EINTR) {
+  {
+    SignalsForwarded forwarded(pid_, under_wine_, received_signal_);
+    while (waitpid(pid_, &wait_status, 0) < 0 && errno == EINTR) {
+    }
   }
-  status_ = status_of(wait_status);
-  return *status_;
+  return ended(wait_status);
 }
 
 std::optional<int> ChildProcess::wait_for(std::chrono::milliseconds limit) {
   if (status_ || exit_descriptor_ < 0)
     return wait();
-  SignalsForwarded forwarded(pid_);
+  if (!ends_within(limit))
+    return std::nullopt;
+  return wait();  // it has ended: this does not block
+}
+
+bool ChildProcess::ends_within(std::chrono::milliseconds limit) {
+  SignalsForwarded forwarded(pid_, under_wine_, received_signal_);
   const auto deadline = std::chrono::steady_clock::now() + limit;
   pollfd ended{exit_descriptor_, POLLIN, 0};
   for (;;) {
@@ -228,9 +246,9 @@ std::optional<int> ChildProcess::wait_for(std::chrono::milliseconds limit) {
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int ready = ::poll(&ended, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
     if (ready > 0)
-      return wait();
+      return true;
     if (ready == 0 || errno != EINTR)
-      return std::nullopt;
+      return false;
   }
 }
 
@@ -239,8 +257,22 @@ std::optional<int> ChildProcess::poll_status() {
     return status_;
   int wait_status = 0;
   if (waitpid(pid_, &wait_status, WNOHANG) == pid_)
-    status_ = status_of(wait_status);
+    ended(wait_status);
   return status_;
+}
+
+int ChildProcess::ended(int wait_status) {
+  // What a program under Wine that a stop signal ended shows: status 0, or
+  // the SIGTERM tavix sent it.
+  const bool quiet_end =
+      WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) == SIGTERM : WEXITSTATUS(wait_status) == 0;
+  if (under_wine_ && received_signal_ != 0 && quiet_end)
+    status_ = 128 + received_signal_;
+  else if (WIFSIGNALED(wait_status))
+    status_ = 128 + WTERMSIG(wait_status);
+  else
+    status_ = WEXITSTATUS(wait_status);
+  return *status_;
 }
 
 // A TAVIX application that polls hears SIGTERM as a request to quit (Escape),

@@ -27,9 +27,16 @@ struct ProcessSpec {
   Streams streams = Streams::kInherited;
   std::filesystem::path log;
   std::filesystem::path directory;  // where it runs; empty: here
-  // Whether the program is sent SIGTERM when tavix ends, even killed
-  // (for the servers tavix starts for itself).
+  // Whether the program is sent SIGTERM when tavix ends, even killed, and
+  // kept in a process group of its own, out of reach of the terminal's
+  // Ctrl-C (for the servers tavix starts for itself).
   bool ends_with_tavix = false;
+  // Under Wine, SIGINT ends a console program with status 0, as if it had
+  // succeeded, and a windowed one not at all. With this set, tavix answers
+  // a SIGINT it receives while waiting with SIGTERM to the program, and a
+  // program that ends with 0 or by SIGTERM after tavix received SIGINT,
+  // SIGTERM or SIGHUP ends with 128 + that signal.
+  bool under_wine = false;
   // Extra descriptor the program keeps open under its own number (for an
   // X server's -displayfd); -1 for none.
   int kept_descriptor = -1;
@@ -54,8 +61,9 @@ class ChildProcess {
   // A descriptor that becomes readable when the program ends (for poll).
   int exit_descriptor() const { return exit_descriptor_; }
   // Blocks until the program ends; its exit status, or 128 + the signal
-  // that ended it. SIGTERM and SIGHUP sent to tavix meanwhile are passed on,
-  // SIGINT (which a terminal sends to both) is left to the program.
+  // that ended it. SIGINT, SIGTERM and SIGHUP sent to tavix meanwhile are
+  // passed on (see under_wine), but for a terminal's SIGINT, which the
+  // program gets itself.
   int wait();
   // As wait, but for at most `limit`: nothing if it is still running then.
   std::optional<int> wait_for(std::chrono::milliseconds limit);
@@ -65,8 +73,14 @@ class ChildProcess {
   int stop();
 
  private:
+  bool ends_within(std::chrono::milliseconds limit);
+  // Keeps the status a shell would give for what waitpid reported.
+  int ended(int wait_status);
+
   pid_t pid_ = -1;
   int exit_descriptor_ = -1;
+  bool under_wine_ = false;
+  int received_signal_ = 0;  // the first stop signal tavix got while waiting
   std::optional<int> status_;
 };
 

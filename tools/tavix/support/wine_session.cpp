@@ -210,6 +210,7 @@ ProcessSpec WineSession::process(const WindowsRun& run) const {
   spec.streams = run.streams;
   spec.log = run.log;
   spec.time_limit = run.time_limit;
+  spec.under_wine = true;
   return spec;
 }
 
