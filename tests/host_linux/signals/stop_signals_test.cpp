@@ -29,9 +29,12 @@ constexpr milliseconds kPatience{60000};
 // patience was not ended by the grace running out.
 constexpr char kLongGrace[] = "TAVIX_SIGNAL_GRACE_MS=600000";
 
-// ThreadSanitizer holds a handler back until the interrupted thread comes
-// out of the sanitizer's own interceptor; a read that the signal restarts
-// never does, so the host never hears of the signal.
+// ThreadSanitizer holds a handler back until the thread the signal reached
+// passes through one of the sanitizer's interceptors: a read that the signal
+// restarts never does, nor, now and then, a host thread waiting on a futex of
+// its own, so the host may never hear of the signal (about 1 run in 60 on two
+// loaded cores). The rows that wait for the grace to run out are left to the
+// other trees there; those that insist with a second signal still run.
 #ifdef __SANITIZE_THREAD__
 constexpr bool kHandlersWaitForInterceptors = true;
 #else
@@ -203,8 +206,8 @@ class StopSignalTest : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StopSignalTest, EndsAsTheApplicationOrTheSignalDecides) {
   const SignalCase& c = GetParam();
-  if (kHandlersWaitForInterceptors && std::string(c.mode) == "read")
-    GTEST_SKIP() << "ThreadSanitizer defers the handler of a signal that interrupts a read";
+  if (kHandlersWaitForInterceptors && c.environment == nullptr)
+    GTEST_SKIP() << "ThreadSanitizer may hold the only signal back for good";
   ProbeRun probe(c.mode, c.environment, false);
   ASSERT_GT(probe.pid(), 0);
   ASSERT_TRUE(probe.wait_for_line("running")) << probe.output();
