@@ -134,9 +134,9 @@ case $check in
       --expect "1:$scratch/golden.png" --expect "2:$scratch/golden.png" -- -1 \
       >"$scratch/output" 2>"$scratch/error"
     status=$?
-    ((status == 1)) || fail "exit status $status, not 1"
+    ((status == 1)) || { cat "$scratch/output" "$scratch/error"; fail "exit status $status, not 1"; }
     grep -q "^frame 1: .* pixels differ from" "$scratch/output" ||
-      { cat "$scratch/output"; fail "frame 1 was not compared"; }
+      { cat "$scratch/output" "$scratch/error"; fail "frame 1 was not compared"; }
     grep -qx "tavix test: frame 2 was never presented: the application was still running after 2 s (--timeout) and was ended" \
       "$scratch/error" || { cat "$scratch/error"; fail "the timeout's line"; }
     ;;
