@@ -22,6 +22,16 @@
 
 namespace {
 
+// ThreadSanitizer writes its shadow for every byte of a block it hands out:
+// a zeroed 4 GiB block there costs gigabytes of memory, three fuzzers at
+// once were ended by the kernel's out-of-memory killer. Such blocks are
+// asked for only where the system allocator maps zeroed pages lazily.
+#ifdef __SANITIZE_THREAD__
+constexpr uint64_t kLargestZeroedBlock = uint64_t{1} << 30;
+#else
+constexpr uint64_t kLargestZeroedBlock = ~uint64_t{0};
+#endif
+
 using qorven::test::run_in_host;
 using qorven::test::TempDir;
 
@@ -116,8 +126,11 @@ class SlotFuzzer {
       case 1: {
         uint64_t count = kSizes[below(std::size(kSizes))];
         uint64_t size = kSizes[below(std::size(kSizes))];
+        const bool overflows = size != 0 && count > ~uint64_t{0} / size;
+        if (!overflows && count * size > kLargestZeroedBlock)
+          return;
         void* block = api_.heap_calloc(count, size);
-        if (size != 0 && count > ~uint64_t{0} / size) {
+        if (overflows) {
           EXPECT_EQ(block, nullptr) << count << " x " << size;
         }
         if (block != nullptr)
