@@ -16,27 +16,19 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 windows() { [[ $1 == windows ]] && echo --windows; }
-# A private X server for this check; DISPLAY names it. Once in a CI run
-# with five others on the machine, a server that had given its number
-# answered nobody; such a one is said and replaced.
+# A private X server for this check; DISPLAY names it. -noreset: without
+# it the server starts over each time its last client leaves, and a client
+# that connects meanwhile is refused ("Can't open display"), which a loaded
+# machine made likely enough to fail the record check.
 private_display() {
-  local attempt
-  for attempt in 1 2 3; do
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" </dev/null \
-      >/dev/null 2>"$scratch/xvfb.log" &
-    xvfb=$!
-    trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-    timeout 30 bash -c "until grep -q '^[0-9]' '$scratch/display'; do sleep 0.1; done" ||
-      fail "Xvfb did not start"
-    export DISPLAY=:$(head -n 1 "$scratch/display")
-    xdpyinfo >/dev/null 2>&1 && return 0
-    echo "Xvfb on $DISPLAY answers nobody (attempt $attempt); it said:"
-    cat "$scratch/xvfb.log"
-    kill $xvfb 2>/dev/null
-    wait $xvfb
-  done
-  fail "no private X server answers"
+  : >"$scratch/display"
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" \
+    </dev/null >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb ${run:-} 2>/dev/null; rm -rf "$scratch"' EXIT
+  timeout 30 bash -c "until grep -q '^[0-9]' '$scratch/display'; do sleep 0.1; done" ||
+    fail "Xvfb did not start"
+  export DISPLAY=:$(head -n 1 "$scratch/display")
 }
 # Waits until the window shows something other than the picture in $1
 # (the application has taken what was sent), and keeps what it shows there.
